@@ -1,0 +1,44 @@
+# Helpers shared by every target of the project: warnings, sanitizers and one
+# function per kind of target, so that each CMakeLists.txt stays a list.
+
+# pixtrate_setup_target(<target>) — warnings and the sanitizers chosen with
+# PIXTRATE_SANITIZE; every library, program and test goes through here.
+function(pixtrate_setup_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(PIXTRATE_SANITIZE)
+    target_compile_options(${target} PRIVATE
+      -fsanitize=${PIXTRATE_SANITIZE} -fno-omit-frame-pointer
+      -fno-sanitize-recover=all)
+    target_link_options(${target} PRIVATE -fsanitize=${PIXTRATE_SANITIZE})
+  endif()
+endfunction()
+
+# pixtrate_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+function(pixtrate_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  pixtrate_setup_target(${name})
+endfunction()
+
+# pixtrate_add_test(<name> SOURCES ... [LIBS ...] [ENV ...] [LABELS ...])
+# A GoogleTest program registered with CTest as one test per test case.
+function(pixtrate_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  pixtrate_setup_target(${name})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# pixtrate_add_benchmark(<name> SOURCES ... [LIBS ...]) — built, never run by CTest.
+function(pixtrate_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  pixtrate_setup_target(${name})
+endfunction()

@@ -1,0 +1,42 @@
+#ifndef PIXTRATE_CORE_IMAGE_CODE_H_
+#define PIXTRATE_CORE_IMAGE_CODE_H_
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/image_table.h"
+
+namespace pixtrate {
+
+// Called after each finished row with the row index (0 = top) and the height.
+using RowHook = std::function<void(int y, int height)>;
+
+// The first line of every code text. `const` is required: avr-gcc refuses
+// to put a non-const variable into program memory.
+inline constexpr std::string_view kCodeFirstLine =
+    "static const uint8_t PROGMEM imageData[] = {";
+
+// A pixel is light when its channel sum times 0.3333333 reaches 128. The
+// factor is the double with the bits 0x3FD55555318ABC88 (0.33333330000000005,
+// one step above the literal's nearest double); for integer sums the rule is
+// "light exactly when r + g + b >= 385".
+inline constexpr double kThresholdFactor =
+    std::bit_cast<double>(uint64_t{0x3FD55555318ABC88});
+constexpr bool IsLight(int channel_sum) {
+  return channel_sum * kThresholdFactor >= 128.0;
+}
+
+// Turns the image into the C text of a PROGMEM byte array: width and height
+// as little-endian 16-bit values, then the picture packed one bit per pixel
+// in reading order (first pixel in bit 0, 1 = dark), eleven " 0xNN," entries
+// per line, CR LF line ends. Repaints every pixel pure black or white so the
+// image shows exactly what the bits hold. Empty text for an id without image.
+std::string GenerateImageCode(ImageTable& table, ImageId id,
+                              const RowHook& row_hook = nullptr);
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_CORE_IMAGE_CODE_H_

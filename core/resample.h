@@ -1,0 +1,16 @@
+#ifndef PIXTRATE_CORE_RESAMPLE_H_
+#define PIXTRATE_CORE_RESAMPLE_H_
+
+#include "core/image_table.h"
+
+namespace pixtrate {
+
+// Brings the image to width x height in place, smoothly: 32-bit images
+// (alpha) through the cubic resampler, 24-bit images through the smoothing
+// stretch. The same size changes nothing. On failure (a size of 0, no memory)
+// the image is gone from the table. Depth and source depth are kept.
+bool ResampleImage(ImageTable& table, ImageId id, int width, int height);
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_CORE_RESAMPLE_H_

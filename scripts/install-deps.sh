@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Pixtrate needs on Debian 12.
+# Usage: scripts/install-deps.sh [run|test]   (test also brings the test tools)
+set -euo pipefail
+
+mode=${1:-test}
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev
+  libjpeg62-turbo-dev libpng-dev libtiff-dev libopenjp2-7-dev zlib1g-dev
+)
+if [ "$mode" = test ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    gcc-avr avr-libc binutils-avr
+    xvfb xauth python3-xlib python3-pil
+    libjpeg-turbo-progs
+  )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
