@@ -1,0 +1,55 @@
+// Speed of the code text generator and of making and copying images.
+// Run: build/test/bench/core_benchmarks --benchmark_filter=Code
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "core/image_code.h"
+#include "core/image_table.h"
+
+namespace pixtrate {
+namespace {
+
+constexpr int kSide = 2000;
+
+// A picture of mixed content: smooth gradients with noise, so that the
+// threshold goes both ways and no branch is predictable.
+void PaintMixed(ImageTable& table, ImageId id) {
+  std::mt19937 random(1);
+  PixelAccess access = table.OpenPixelAccess(id);
+  for (int y = 0; y < access.height(); ++y) {
+    for (int x = 0; x < access.width(); ++x) {
+      const int noise = static_cast<int>(random() % 96);
+      access.WritePixel(x, y,
+                        MakeColor((x / 8 + noise) & 0xFF, (y / 8 + noise) & 0xFF,
+                                  ((x + y) / 16 + noise) & 0xFF));
+    }
+  }
+}
+
+void BM_GenerateImageCode(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  ImageTable table;
+  table.CreateBlankImage(0, kSide, kSide, depth);
+  PaintMixed(table, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    table.DuplicateImage(0, 1);  // each run starts from the mixed picture
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(GenerateImageCode(table, 1));
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_GenerateImageCode)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+
+void BM_CreateAndDuplicate(benchmark::State& state) {
+  ImageTable table;
+  for (auto _ : state) {
+    table.CreateBlankImage(0, kSide, kSide);
+    benchmark::DoNotOptimize(table.DuplicateImage(0, 1));
+  }
+}
+BENCHMARK(BM_CreateAndDuplicate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pixtrate
