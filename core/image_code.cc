@@ -75,12 +75,10 @@ std::string GenerateImageCode(ImageTable& table, ImageId id,
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const ColorValue c = access.ReadPixel(x, y);
-      if (kLight[RedOf(c) + GreenOf(c) + BlueOf(c)]) {
-        access.WritePixel(x, y, kWhite);
-      } else {
-        access.WritePixel(x, y, kBlack);
-        accumulator |= 1u << bit;
-      }
+      // Branch-free: photographs make the light/dark choice unpredictable.
+      const unsigned dark = kLight[RedOf(c) + GreenOf(c) + BlueOf(c)] ? 0 : 1;
+      access.WritePixel(x, y, kWhite * (1 - dark));
+      accumulator |= dark << bit;
       if (bit == 7) {
         out.Entry(accumulator);
         if (++line_count == kEntriesPerLine) {
