@@ -1,0 +1,43 @@
+#ifndef PIXTRATE_CORE_FIELD_RULES_H_
+#define PIXTRATE_CORE_FIELD_RULES_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace pixtrate {
+
+// The output size is never applied outside these bounds.
+inline constexpr int kMinOutputSide = 1;
+inline constexpr int kMaxOutputSide = 2000;
+
+// Reads the number a user typed into a size or zoom field. Leading blanks and
+// tabs are skipped, then one optional "+" or "-", then "$" and hexadecimal
+// digits, "%" and binary digits, or decimal digits; reading stops at the first
+// character that does not fit, and no digits read as 0. The arithmetic wraps
+// modulo 2^64, the sign is applied last, and the low 32 bits are the result,
+// so "4294967297" reads as 1 and "2147483648" as -2147483648.
+int32_t ReadFieldNumber(std::string_view text);
+
+struct OutputSize {
+  int width = 0;
+  int height = 0;
+  // Whether each side differs from the working image's own size, that is,
+  // whether its field has to be rewritten. A field that matches keeps the
+  // text the user typed (such as "0122").
+  bool width_changed = false;
+  bool height_changed = false;
+};
+
+// The size to resample the working image (current_width x current_height) to,
+// from the numbers read out of the fields. With keep_aspect, an untouched
+// height means the width was edited and the height follows it; otherwise the
+// height wins and the width follows. Halves round to the even neighbour. Each
+// side is then clamped to kMinOutputSide..kMaxOutputSide on its own, which may
+// break the ratio.
+OutputSize ApplyOutputSize(int current_width, int current_height,
+                           int32_t requested_width, int32_t requested_height,
+                           bool keep_aspect);
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_CORE_FIELD_RULES_H_
