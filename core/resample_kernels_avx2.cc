@@ -1,0 +1,28 @@
+// The pass loops once more for CPUs with AVX2, where the four lanes of a
+// pixel fit one register. Only the loops below the target switch are built
+// for AVX2; everything included before it (the standard library, the weight
+// table) stays baseline code that any x86-64 can run, because the linker
+// may pick either copy of such shared inline functions.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/resample_kernels.h"
+#include "core/weight_table.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define PIXTRATE_PASSES_AVX2 1
+
+#include "core/resample_passes.h"
+
+namespace pixtrate::resample_internal {
+
+PassSet CubicPassesAvx2() { return kCubicPassSet; }
+PassSet StretchPassesAvx2() { return kStretchPassSet; }
+
+}  // namespace pixtrate::resample_internal
+
+#pragma GCC pop_options
