@@ -39,8 +39,12 @@ std::unique_ptr<uint8_t, FreeBytes> AllocateIntermediate(size_t size) {
 
 bool CpuHasAvx2() {
   // Also checks that the system saves the wide registers.
+#if defined(__x86_64__) || defined(__i386__)
   static const bool has_avx2 = __builtin_cpu_supports("avx2");
   return has_avx2;
+#else
+  return false;
+#endif
 }
 
 PassSet CubicPassesBaseline() { return kCubicPassSet; }

@@ -1,9 +1,12 @@
-// The pass loops once more for CPUs with AVX2, where the four lanes of a
-// pixel fit one register. Only the loops below the target switch are built
-// for AVX2; everything included before it (the standard library, the weight
-// table) stays baseline code that any x86-64 can run, because the linker
-// may pick either copy of such shared inline functions.
+// The pass loops once more for x86 CPUs with AVX2, where the four lanes of
+// a pixel fit one register (elsewhere a second copy of the baseline). Only the
+// loops below the target switch are built for AVX2; everything included before
+// it (the standard library, the weight table) stays baseline code that any
+// x86-64 can run, because the linker may pick either copy of such shared inline
+// functions.
+#if defined(__SSE2__)
 #include <immintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +15,11 @@
 #include "core/resample_kernels.h"
 #include "core/weight_table.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #define PIXTRATE_PASSES_AVX2 1
+#endif
 
 #include "core/resample_passes.h"
 
@@ -25,4 +30,6 @@ PassSet StretchPassesAvx2() { return kStretchPassSet; }
 
 }  // namespace pixtrate::resample_internal
 
+#if defined(PIXTRATE_PASSES_AVX2)
 #pragma GCC pop_options
+#endif

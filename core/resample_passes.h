@@ -12,7 +12,10 @@
 // scalar adds and the bytes are those of a channel-by-channel loop. core/ is
 // compiled without fused multiply-adds, so no product is fused into a sum.
 
+#if defined(__SSE2__) && !defined(PIXTRATE_PASSES_GENERIC)
+#define PIXTRATE_PASSES_SSE2 1
 #include <immintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +32,19 @@ typedef int32_t IntLanes __attribute__((vector_size(16)));
 
 inline Lanes Splat(double value) { return Lanes{value, value, value, value}; }
 
+// A sum plus 0.5 with the fraction dropped (towards zero): half up for the
+// sums that matter; whatever lies below 0 is limited to 0 by the stores.
+inline IntLanes AddHalfAndTruncate(Lanes sum) {
+  return __builtin_convertvector(sum + 0.5, IntLanes);
+}
+
+// Loading four channels into lanes and storing them rounded and limited.
+// The stores limit with saturating packs, to 0..255 for bytes and
+// 0..65535 for words.
+#if defined(PIXTRATE_PASSES_SSE2)
+
 // Where the includer builds for AVX2 (PIXTRATE_PASSES_AVX2), one
-// instruction each; the generic forms are what the baseline build makes of
-// them.
+// instruction each; the SSE2 forms are what the baseline build makes of them.
 inline Lanes ToLanes(__m128i ints) {
 #if defined(PIXTRATE_PASSES_AVX2)
   return reinterpret_cast<Lanes>(_mm256_cvtepi32_pd(ints));
@@ -40,87 +53,131 @@ inline Lanes ToLanes(__m128i ints) {
 #endif
 }
 
-// Four bytes widened to four 32-bit lanes.
-inline __m128i WidenBytes(uint32_t bytes) {
+inline Lanes WidenBytes(uint32_t bytes) {
   const __m128i packed = _mm_cvtsi32_si128(static_cast<int>(bytes));
 #if defined(PIXTRATE_PASSES_AVX2)
-  return _mm_cvtepu8_epi32(packed);
+  return ToLanes(_mm_cvtepu8_epi32(packed));
 #else
   const __m128i zero = _mm_setzero_si128();
-  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(packed, zero), zero);
+  return ToLanes(_mm_unpacklo_epi16(_mm_unpacklo_epi8(packed, zero), zero));
 #endif
 }
 
-// A sum plus 0.5 with the fraction dropped (towards zero).
-inline __m128i RoundHalfUp(Lanes sum) {
-  return reinterpret_cast<__m128i>(
-      __builtin_convertvector(sum + 0.5, IntLanes));
+inline Lanes LoadBytes4(const uint8_t* p) {
+  uint32_t bytes;
+  std::memcpy(&bytes, p, 4);
+  return WidenBytes(bytes);
 }
 
-// Four lanes limited to 0..255, as four bytes: the saturating packs clamp.
-inline uint32_t PackBytes(__m128i ints) {
+// Reads four bytes and zeroes the fourth lane.
+inline Lanes LoadBytes3Wide(const uint8_t* p) {
+  uint32_t bytes;
+  std::memcpy(&bytes, p, 4);
+  return WidenBytes(bytes & 0x00FFFFFF);
+}
+
+inline Lanes LoadBytes3(const uint8_t* p) {
+  return WidenBytes(static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16));
+}
+
+inline Lanes LoadWords4(const uint8_t* p) {
+  const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  return ToLanes(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
+}
+
+inline uint32_t PackBytes(Lanes sum) {
+  const __m128i ints = reinterpret_cast<__m128i>(AddHalfAndTruncate(sum));
   const __m128i words = _mm_packs_epi32(ints, ints);
   return static_cast<uint32_t>(
       _mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
+inline void StoreBytes4(uint8_t* p, Lanes sum) {
+  const uint32_t bytes = PackBytes(sum);
+  std::memcpy(p, &bytes, 4);
+}
+
+inline void StoreBytes3(uint8_t* p, Lanes sum) {
+  const uint32_t bytes = PackBytes(sum);
+  std::memcpy(p, &bytes, 3);
+}
+
+inline void StoreWords4(uint8_t* p, Lanes sum) {
+  // SSE2 packs only to signed words, hence the shift by 32768 and back.
+  const __m128i shifted =
+      _mm_sub_epi32(reinterpret_cast<__m128i>(AddHalfAndTruncate(sum)),
+                    _mm_set1_epi32(32768));
+  const __m128i words =
+      _mm_xor_si128(_mm_packs_epi32(shifted, shifted), _mm_set1_epi16(-32768));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), words);
+}
+
+#else  // any other CPU: the same arithmetic, lane by lane
+
+inline Lanes LoadBytes4(const uint8_t* p) {
+  return Lanes{double(p[0]), double(p[1]), double(p[2]), double(p[3])};
+}
+inline Lanes LoadBytes3(const uint8_t* p) {
+  return Lanes{double(p[0]), double(p[1]), double(p[2]), 0.0};
+}
+inline Lanes LoadBytes3Wide(const uint8_t* p) { return LoadBytes3(p); }
+inline Lanes LoadWords4(const uint8_t* p) {
+  uint16_t w[4];
+  std::memcpy(w, p, sizeof w);
+  return Lanes{double(w[0]), double(w[1]), double(w[2]), double(w[3])};
+}
+
+inline void StoreLimited(uint8_t* p, Lanes sum, int count) {
+  const IntLanes v = AddHalfAndTruncate(sum);
+  for (int c = 0; c < count; ++c) {
+    p[c] = static_cast<uint8_t>(v[c] < 0 ? 0 : v[c] > 255 ? 255 : v[c]);
+  }
+}
+inline void StoreBytes4(uint8_t* p, Lanes sum) { StoreLimited(p, sum, 4); }
+inline void StoreBytes3(uint8_t* p, Lanes sum) { StoreLimited(p, sum, 3); }
+inline void StoreWords4(uint8_t* p, Lanes sum) {
+  const IntLanes v = AddHalfAndTruncate(sum);
+  uint16_t w[4];
+  for (int c = 0; c < 4; ++c) {
+    w[c] = static_cast<uint16_t>(v[c] < 0 ? 0 : v[c] > 65535 ? 65535 : v[c]);
+  }
+  std::memcpy(p, w, sizeof w);
+}
+
+#endif
+
 // Blue, green, red, alpha bytes; every channel filtered.
 struct Bgra8 {
   static constexpr size_t kPixelBytes = 4;
-  static Lanes Load(const uint8_t* p) {
-    uint32_t bytes;
-    std::memcpy(&bytes, p, 4);
-    return ToLanes(WidenBytes(bytes));
-  }
-  static Lanes LoadInside(const uint8_t* p) { return Load(p); }
-  static void Store(uint8_t* p, Lanes sum) {
-    const uint32_t bytes = PackBytes(RoundHalfUp(sum));
-    std::memcpy(p, &bytes, 4);
-  }
+  static Lanes Load(const uint8_t* p) { return LoadBytes4(p); }
+  static Lanes LoadInside(const uint8_t* p) { return LoadBytes4(p); }
+  static void Store(uint8_t* p, Lanes sum) { StoreBytes4(p, sum); }
 };
 
 // Blue, green, red bytes; the fourth lane is 0.
 struct Bgr8 {
   static constexpr size_t kPixelBytes = 3;
-  static Lanes Load(const uint8_t* p) {
-    return ToLanes(WidenBytes(p[0] | p[1] << 8 | p[2] << 16));
-  }
-  // For a pixel that is not the last of its row: one 4-byte read, which may
-  // take the next pixel's first byte (or row padding) and masks it off.
-  static Lanes LoadInside(const uint8_t* p) {
-    uint32_t bytes;
-    std::memcpy(&bytes, p, 4);
-    return ToLanes(WidenBytes(bytes & 0x00FFFFFF));
-  }
+  static Lanes Load(const uint8_t* p) { return LoadBytes3(p); }
+  // For a pixel that is not the last of its row: one 4-byte read, which
+  // takes the next pixel's first byte (or row padding) and drops it.
+  static Lanes LoadInside(const uint8_t* p) { return LoadBytes3Wide(p); }
 };
 
 // Channels in 1/256 steps, so that a picture passing two passes is rounded
-// to bytes once, at the end.
+// to bytes once, at the end. The weights of the stretch are positive and
+// sum to 1, so the channels stay within 0..255 x 256.
 struct Wide16 {
   static constexpr size_t kPixelBytes = 8;
-  static Lanes Load(const uint8_t* p) {
-    const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    return ToLanes(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
-  }
-  static Lanes LoadInside(const uint8_t* p) { return Load(p); }
-  static void Store(uint8_t* p, Lanes sum) {
-    // The weights are positive and sum to 1, so a sum stays within 0..255;
-    // packing limits to 0..65535 all the same. SSE2 packs only to signed
-    // words, hence the shift by 32768 there and back.
-    const __m128i bias = _mm_set1_epi32(32768);
-    const __m128i shifted = _mm_sub_epi32(RoundHalfUp(sum * 256.0), bias);
-    const __m128i words = _mm_xor_si128(_mm_packs_epi32(shifted, shifted),
-                                        _mm_set1_epi16(-32768));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), words);
-  }
+  static Lanes Load(const uint8_t* p) { return LoadWords4(p); }
+  static Lanes LoadInside(const uint8_t* p) { return LoadWords4(p); }
+  static void Store(uint8_t* p, Lanes sum) { StoreWords4(p, sum * 256.0); }
 };
 
 // Bytes of a 24-bit picture made from sums of Wide16 channels.
 struct Bgr8FromWide {
   static constexpr size_t kPixelBytes = 3;
   static void Store(uint8_t* p, Lanes sum) {
-    const uint32_t bytes = PackBytes(RoundHalfUp(sum * (1.0 / 256.0)));
-    std::memcpy(p, &bytes, 3);
+    StoreBytes3(p, sum * (1.0 / 256.0));
   }
 };
 
