@@ -16,9 +16,14 @@
 #include "core/weight_table.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#define PIXTRATE_PASSES_AVX2 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), \
+                             apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
-#define PIXTRATE_PASSES_AVX2 1
+#endif
 #endif
 
 #include "core/resample_passes.h"
@@ -31,5 +36,9 @@ PassSet StretchPassesAvx2() { return kStretchPassSet; }
 }  // namespace pixtrate::resample_internal
 
 #if defined(PIXTRATE_PASSES_AVX2)
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif

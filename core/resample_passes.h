@@ -240,9 +240,6 @@ void HorizontalPass(const WeightTable& table, const Plane& from,
   }
 }
 
-// Resamples each column, walking the rows in stored order (sample 0 is the
-// first stored row). Four neighbouring columns run as four sums at once, so
-// each input row is read a few bytes at a time from left to right.
 // Columns summed at once by the vertical pass: as many as the vector
 // registers hold without spilling.
 #if defined(PIXTRATE_PASSES_AVX2)
@@ -251,6 +248,9 @@ constexpr int kColumnsAtOnce = 8;
 constexpr int kColumnsAtOnce = 4;
 #endif
 
+// Resamples each column, walking the rows in stored order (sample 0 is the
+// first stored row). Neighbouring columns run as separate sums side by side,
+// so each input row is read a few pixels at a time from left to right.
 template <class In, class Out>
 void VerticalPass(const WeightTable& table, const Plane& from, const Plane& to,
                   int columns) {
@@ -275,8 +275,9 @@ void VerticalPass(const WeightTable& table, const Plane& from, const Plane& to,
       }
       uint8_t* q = out + static_cast<size_t>(x) * kOut;
 #pragma GCC unroll 8
-      for (int j = 0; j < kColumnsAtOnce; ++j)
+      for (int j = 0; j < kColumnsAtOnce; ++j) {
         Out::Store(q + j * kOut, sums[j]);
+      }
     }
     for (; x < columns; ++x) {
       Lanes a = {};
