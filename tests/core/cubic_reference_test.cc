@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/image_table.h"
 #include "core/resample.h"
+#include "core/resample_kernels.h"
 
 namespace pixtrate {
 namespace {
@@ -122,6 +124,13 @@ Picture Reference(Picture in, int new_width, int new_height) {
   return Vertical(middle, new_height);
 }
 
+void ExpectSameBytes(const uint8_t* got, const std::vector<uint8_t>& want) {
+  for (size_t k = 0; k < want.size(); ++k) {
+    ASSERT_EQ(got[k], want[k])
+        << "byte " << k << " (pixel " << k / 4 << ", channel " << k % 4 << ")";
+  }
+}
+
 TEST(CubicReferenceTest, MatchesAPlainComputationOnRandomPictures) {
   struct Size {
     int width, height, new_width, new_height;
@@ -153,12 +162,23 @@ TEST(CubicReferenceTest, MatchesAPlainComputationOnRandomPictures) {
     const Picture want = Reference(in, s.new_width, s.new_height);
     if (s.width == s.new_width && s.height == s.new_height) continue;
 
-    ASSERT_TRUE(ResampleImage(table, WorkingImage, s.new_width, s.new_height));
-    const uint8_t* got = table.Find(WorkingImage)->pixels.get();
-    for (size_t k = 0; k < want.bytes.size(); ++k) {
-      ASSERT_EQ(got[k], want.bytes[k]) << "byte " << k << " (pixel " << k / 4
-                                       << ", channel " << k % 4 << ")";
+    // Each build of the passes on its own, then the one this CPU picks.
+    std::vector<std::pair<const char*, resample_internal::PassSet>> versions = {
+        {"baseline", resample_internal::CubicPassesBaseline()}};
+    if (resample_internal::CpuHasAvx2()) {
+      versions.push_back({"AVX2", resample_internal::CubicPassesAvx2()});
     }
+    for (const auto& [name, passes] : versions) {
+      SCOPED_TRACE(name);
+      std::vector<uint8_t> got(want.bytes.size());
+      ASSERT_TRUE(resample_internal::RunTwoPasses(
+          passes, {in.bytes.data(), 4 * static_cast<size_t>(s.width)}, s.width,
+          s.height, {got.data(), 4 * static_cast<size_t>(s.new_width)},
+          s.new_width, s.new_height));
+      ExpectSameBytes(got.data(), want.bytes);
+    }
+    ASSERT_TRUE(ResampleImage(table, WorkingImage, s.new_width, s.new_height));
+    ExpectSameBytes(table.Find(WorkingImage)->pixels.get(), want.bytes);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/image_table.h"
 #include "core/resample.h"
+#include "core/resample_kernels.h"
 
 namespace pixtrate {
 namespace {
@@ -140,6 +141,35 @@ TEST(SmoothStretchTest, EnlargingInterpolatesBetweenPixelCentres) {
                 static_cast<int>(want + 0.5))
           << "pixel (" << x << ", " << y << ")";
     }
+  }
+}
+
+TEST(SmoothStretchTest, EveryBuildOfThePassesGivesTheSameBytes) {
+  if (!resample_internal::CpuHasAvx2()) {
+    GTEST_SKIP() << "this CPU runs only the baseline passes";
+  }
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    auto side = [&] { return 1 + static_cast<int>(random() % 50); };
+    const int width = side(), height = side(), new_width = side(),
+              new_height = side();
+    SCOPED_TRACE(testing::Message() << width << "x" << height << " to "
+                                    << new_width << "x" << new_height);
+    PixelLayout from, to;
+    PixelMemory source = AllocatePixels(width, height, 24, &from);
+    for (size_t i = 0; i < from.ByteSize(); ++i) {
+      source[i] = static_cast<uint8_t>(random());
+    }
+    PixelMemory baseline = AllocatePixels(new_width, new_height, 24, &to);
+    PixelMemory avx2 = AllocatePixels(new_width, new_height, 24, &to);
+    const resample_internal::Plane in{source.get(), from.stride};
+    ASSERT_TRUE(resample_internal::RunTwoPasses(
+        resample_internal::StretchPassesBaseline(), in, width, height,
+        {baseline.get(), to.stride}, new_width, new_height));
+    ASSERT_TRUE(resample_internal::RunTwoPasses(
+        resample_internal::StretchPassesAvx2(), in, width, height,
+        {avx2.get(), to.stride}, new_width, new_height));
+    ASSERT_EQ(std::memcmp(baseline.get(), avx2.get(), to.ByteSize()), 0);
   }
 }
 
