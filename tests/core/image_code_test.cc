@@ -122,11 +122,13 @@ std::vector<uint8_t> EntriesOf(const std::string& text) {
 
 TEST(ImageCodeTest, PacksAMixedPictureInReadingOrderAndRepaintsIt) {
   std::mt19937 random(7);
-  for (const auto& [w, h, depth] : {std::tuple{13, 7, 24}, {64, 3, 32}, {5, 29, 24}}) {
+  for (const auto& size : {std::tuple{13, 7, 24}, {64, 3, 32}, {5, 29, 24}}) {
+    const auto [w, h, depth] = size;
+    const int width = w;  // lambdas below cannot capture structured bindings
     ImageTable table;
     std::vector<ColorValue> picture(static_cast<size_t>(w) * h);
     for (ColorValue& c : picture) c = random() & 0xFFFFFF;
-    Paint(table, w, h, depth, [&](int x, int y) { return picture[x + w * y]; });
+    Paint(table, w, h, depth, [&](int x, int y) { return picture[x + width * y]; });
     RasterImage* image = table.Find(0);
     if (depth == 32) image->pixels[image->Layout().Offset(1, 1) + 3] = 9;
 
