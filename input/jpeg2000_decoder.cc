@@ -151,7 +151,7 @@ struct SampleScale {
   int64_t offset = 0;
   int64_t max = 255;
   int shift = 0;
-  int64_t multiplier = 1;  // used below 8 bits, with a division by max
+  bool widen = false;
 
   explicit SampleScale(const opj_image_comp_t& comp) {
     const int precision =
@@ -159,55 +159,62 @@ struct SampleScale {
     max = (int64_t{1} << precision) - 1;
     if (comp.sgnd) offset = int64_t{1} << (precision - 1);
     if (precision > 8) shift = precision - 8;
-    if (precision < 8) multiplier = 255;
+    widen = precision < 8;
   }
   uint8_t operator()(OPJ_INT32 sample) const {
     const int64_t v = std::clamp<int64_t>(sample + offset, 0, max);
-    if (multiplier != 1) return static_cast<uint8_t>(v * 255 / max);
-    return static_cast<uint8_t>(v >> shift);
+    return static_cast<uint8_t>(widen ? v * 255 / max : v >> shift);
   }
 };
 
-// Column of a subsampled component that covers each picture column: its
-// samples sit at multiples of dx on the reference grid.
-std::vector<OPJ_UINT32> ColumnMap(const opj_image_t& image,
-                                  const opj_image_comp_t& comp, int width) {
-  std::vector<OPJ_UINT32> map(static_cast<size_t>(width));
-  for (int x = 0; x < width; ++x) {
-    const int64_t column =
-        static_cast<int64_t>((image.x0 + static_cast<OPJ_UINT32>(x)) /
-                             comp.dx) -
-        comp.x0;
-    map[static_cast<size_t>(x)] = static_cast<OPJ_UINT32>(
-        std::clamp<int64_t>(column, 0, int64_t{comp.w} - 1));
-  }
-  return map;
-}
+// One component as the copy reads it: a subsampled component has a column
+// and a row of its own for each picture column and row, its samples sitting
+// at multiples of dx and dy on the reference grid.
+struct ComponentReader {
+  const opj_image_comp_t* comp = nullptr;
+  SampleScale scale;
+  int channel = 0;
+  bool full_size = true;
+  bool plain_8_bit = false;  // unsigned 8-bit samples, copied as they are
+  std::vector<OPJ_UINT32> columns;
 
-void CopyComponent(const opj_image_t& image, const opj_image_comp_t& comp,
-                   int channel, int bytes_per_pixel, uint8_t* pixels,
-                   size_t stride, int width, int height, int flags) {
-  if (comp.data == nullptr || comp.w == 0 || comp.h == 0 || comp.dx == 0 ||
-      comp.dy == 0) {
-    return;
+  ComponentReader(const opj_image_t& image, const opj_image_comp_t& c,
+                  int target_channel, int width, int height)
+      : comp(&c), scale(c), channel(target_channel) {
+    full_size = c.dx == 1 && c.dy == 1 &&
+                c.w == static_cast<OPJ_UINT32>(width) &&
+                c.h == static_cast<OPJ_UINT32>(height);
+    plain_8_bit = full_size && c.prec == 8 && !c.sgnd;
+    if (full_size) return;
+    columns.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      const int64_t column =
+          static_cast<int64_t>((image.x0 + static_cast<OPJ_UINT32>(x)) / c.dx) -
+          c.x0;
+      columns[static_cast<size_t>(x)] = static_cast<OPJ_UINT32>(
+          std::clamp<int64_t>(column, 0, int64_t{c.w} - 1));
+    }
   }
-  const SampleScale scale(comp);
-  const bool full_size = comp.dx == 1 && comp.dy == 1 &&
-                         comp.w == static_cast<OPJ_UINT32>(width) &&
-                         comp.h == static_cast<OPJ_UINT32>(height);
-  const std::vector<OPJ_UINT32> columns =
-      full_size ? std::vector<OPJ_UINT32>() : ColumnMap(image, comp, width);
-  for (int y = 0; y < height; ++y) {
+
+  const OPJ_INT32* Row(const opj_image_t& image, int y) const {
     int64_t row = y;
     if (!full_size) {
       row = static_cast<int64_t>((image.y0 + static_cast<OPJ_UINT32>(y)) /
-                                 comp.dy) -
-            comp.y0;
-      row = std::clamp<int64_t>(row, 0, int64_t{comp.h} - 1);
+                                 comp->dy) -
+            comp->y0;
+      row = std::clamp<int64_t>(row, 0, int64_t{comp->h} - 1);
     }
-    const OPJ_INT32* samples = comp.data + static_cast<size_t>(row) * comp.w;
-    uint8_t* out = TargetRow(pixels, stride, height, y, flags) + channel;
-    if (full_size) {
+    return comp->data + static_cast<size_t>(row) * comp->w;
+  }
+
+  void CopyRow(const OPJ_INT32* samples, uint8_t* out, int width,
+               int bytes_per_pixel) const {
+    out += channel;
+    if (plain_8_bit) {
+      for (int x = 0; x < width; ++x, out += bytes_per_pixel) {
+        *out = static_cast<uint8_t>(std::clamp<OPJ_INT32>(samples[x], 0, 255));
+      }
+    } else if (full_size) {
       for (int x = 0; x < width; ++x, out += bytes_per_pixel) {
         *out = scale(samples[x]);
       }
@@ -217,7 +224,7 @@ void CopyComponent(const opj_image_t& image, const opj_image_comp_t& comp,
       }
     }
   }
-}
+};
 
 bool DecodeJpeg2000(DecodeState& state, uint8_t* pixels, size_t stride,
                     int flags) {
@@ -227,10 +234,22 @@ bool DecodeJpeg2000(DecodeState& state, uint8_t* pixels, size_t stride,
   // Components 0, 1, 2, 3 are red, green, blue, alpha; the target stores
   // blue, green, red, alpha.
   static constexpr int kChannel[4] = {2, 1, 0, 3};
-  const int bytes_per_pixel = state.depth / 8;
+  std::vector<ComponentReader> readers;
   for (OPJ_UINT32 c = 0; c < image.numcomps && c < 4; ++c) {
-    CopyComponent(image, image.comps[c], kChannel[c], bytes_per_pixel, pixels,
-                  stride, state.width, state.height, flags);
+    const opj_image_comp_t& comp = image.comps[c];
+    if (comp.data == nullptr || comp.w == 0 || comp.h == 0 || comp.dx == 0 ||
+        comp.dy == 0) {
+      continue;  // left black (and transparent)
+    }
+    readers.emplace_back(image, comp, kChannel[c], state.width, state.height);
+  }
+  // Row by row, all components at once, so the target is walked once.
+  const int bytes_per_pixel = state.depth / 8;
+  for (int y = 0; y < state.height; ++y) {
+    uint8_t* out = TargetRow(pixels, stride, state.height, y, flags);
+    for (const ComponentReader& reader : readers) {
+      reader.CopyRow(reader.Row(image, y), out, state.width, bytes_per_pixel);
+    }
   }
   return true;
 }
