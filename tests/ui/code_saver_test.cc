@@ -1,0 +1,205 @@
+// Saving the code: the dialog, the overwrite question, the bytes written and
+// what a failed write leaves behind. Run: ctest -L ui
+#include "ui/code_saver.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+
+#include "ui/dialogs.h"
+
+namespace pixtrate {
+namespace {
+
+// Answers the dialogs from a script; any dialog the script does not expect
+// at that point fails the test.
+class ScriptedDialogs : public Dialogs {
+ public:
+  struct Step {
+    enum Kind { kSave, kAsk, kError };
+    Step(Kind kind, QString path, QString chosen = {},
+         Answer answer = Answer::kYes)
+        : kind(kind), path(path), chosen(chosen), answer(answer) {}
+    Kind kind;
+    QString path;    // kSave: the preset wanted; else the path shown
+    QString chosen;  // kSave: the path the user picks
+    Answer answer;   // kAsk: the button the user presses
+  };
+
+  ~ScriptedDialogs() override {
+    EXPECT_TRUE(script.empty()) << script.size() << " dialogs never came";
+  }
+
+  QString OpenFile(const QString&, const QString&, const QStringList&,
+                   const QString&) override {
+    ADD_FAILURE() << "unexpected open dialog";
+    return QString();
+  }
+  QString SaveFile(const QString& title, const QString& initial_path,
+                   const QStringList& filters,
+                   const QString& selected) override {
+    const Step step = Next(Step::kSave, "save dialog");
+    EXPECT_EQ(title, "save code to file");
+    EXPECT_EQ(filters, QStringList{"All Files (*)"});
+    EXPECT_EQ(selected, "All Files (*)");
+    EXPECT_EQ(initial_path, step.path);
+    return step.chosen;
+  }
+  Answer AskYesNoCancel(const QString& title, const QString& text) override {
+    const Step step = Next(Step::kAsk, "overwrite question");
+    EXPECT_EQ(title, "Overwrite?");
+    EXPECT_EQ(text, "Do you really want to overwrite this file?\n" + step.path);
+    return step.answer;
+  }
+  void ShowError(const QString&, const QString& text) override {
+    const Step step = Next(Step::kError, "error message");
+    EXPECT_TRUE(text.contains(step.path)) << text.toStdString();
+    error_text = text;
+  }
+
+  std::deque<Step> script;
+  QString error_text;
+
+ private:
+  Step Next(Step::Kind kind, const char* what) {
+    if (script.empty() || script.front().kind != kind) {
+      ADD_FAILURE() << "unexpected " << what;
+      return Step{kind, {}, {}, Answer::kCancel};
+    }
+    Step step = script.front();
+    script.pop_front();
+    return step;
+  }
+};
+
+class CodeSaverTest : public testing::Test {
+ protected:
+  QString PathOf(const char* name) const { return dir_.filePath(name); }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll()
+                                          : QByteArray("<none>");
+  }
+  static void Put(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QStringList Entries() const {
+    return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+  }
+
+  QTemporaryDir dir_;
+  ScriptedDialogs dialogs_;
+  CodeSaver saver_{dialogs_};
+  using Step = ScriptedDialogs::Step;
+  using Answer = Dialogs::Answer;
+};
+
+TEST_F(CodeSaverTest, NewFileGetsTheTextAndOneMoreLineBreak) {
+  const QString path = PathOf("code.h");
+  dialogs_.script = {{Step::kSave, "", path}};
+  saver_.Save("a\r\n};\r\n");
+  EXPECT_EQ(Read(path), QByteArray("a\r\n};\r\n\r\n"));
+  EXPECT_EQ(saver_.LastSavePath(), path);
+  EXPECT_EQ(Entries(), QStringList{"code.h"});
+
+  // An empty text gives exactly CR LF; the second save presets the path and
+  // asks before replacing.
+  dialogs_.script = {{Step::kSave, path, path}, {Step::kAsk, path}};
+  saver_.Save("");
+  EXPECT_EQ(Read(path), QByteArray("\r\n"));
+}
+
+TEST_F(CodeSaverTest, OverwriteAnswers) {
+  const QString old_path = PathOf("old.txt");
+  const QString other = PathOf("other");
+  Put(old_path, QByteArray(100, 'x'));
+
+  // Yes replaces the whole longer file.
+  dialogs_.script = {{Step::kSave, "", old_path}, {Step::kAsk, old_path}};
+  saver_.Save("new");
+  EXPECT_EQ(Read(old_path), QByteArray("new\r\n"));
+
+  // No shows the dialog again, on the same path.
+  dialogs_.script = {{Step::kSave, old_path, old_path},
+                     {Step::kAsk, old_path, {}, Answer::kNo},
+                     {Step::kSave, old_path, other}};
+  saver_.Save("two");
+  EXPECT_EQ(Read(old_path), QByteArray("new\r\n"));
+  EXPECT_EQ(Read(other), QByteArray("two\r\n"));
+
+  // Cancel writes nothing and forgets the path.
+  dialogs_.script = {{Step::kSave, other, old_path},
+                     {Step::kAsk, old_path, {}, Answer::kCancel}};
+  saver_.Save("three");
+  EXPECT_EQ(Read(old_path), QByteArray("new\r\n"));
+  EXPECT_EQ(saver_.LastSavePath(), "");
+
+  // A cancelled dialog writes nothing either.
+  dialogs_.script = {{Step::kSave, "", ""}};
+  saver_.Save("four");
+  EXPECT_EQ(saver_.LastSavePath(), "");
+  EXPECT_EQ(Entries(), (QStringList{"old.txt", "other"}));
+}
+
+TEST_F(CodeSaverTest, EmptyExistingFileIsAskedAbout) {
+  const QString path = PathOf("empty");
+  Put(path, QByteArray());
+  dialogs_.script = {{Step::kSave, "", path}, {Step::kAsk, path}};
+  saver_.Save("x");
+  EXPECT_EQ(Read(path), QByteArray("x\r\n"));
+}
+
+TEST_F(CodeSaverTest, WriteProtectedFileIsNotReplacedAndTheUserIsTold) {
+  const QString path = PathOf("locked.h");
+  Put(path, "keep me");
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+  dialogs_.script = {
+      {Step::kSave, "", path}, {Step::kAsk, path}, {Step::kError, path}};
+  saver_.Save("new text");
+  EXPECT_EQ(Read(path), QByteArray("keep me"));
+  EXPECT_EQ(saver_.LastSavePath(), path);
+  EXPECT_EQ(Entries(), QStringList{"locked.h"});
+}
+
+TEST_F(CodeSaverTest, FolderIsNoFileToAskAboutAndFailsToSave) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+  const QString path = PathOf("sub");
+  dialogs_.script = {{Step::kSave, "", path}, {Step::kError, path}};
+  saver_.Save("x");
+  EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// A write that fails halfway, as on a full disk: the file size limit makes
+// the write fail with EFBIG once the limit is reached.
+TEST_F(CodeSaverTest, FailingWriteLeavesTheOldFileIntact) {
+  const QString path = PathOf("code.h");
+  const QByteArray old_bytes(5000, 'o');
+  Put(path, old_bytes);
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  dialogs_.script = {
+      {Step::kSave, "", path}, {Step::kAsk, path}, {Step::kError, path}};
+  saver_.Save(std::string(1 << 20, 'n'));
+
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(Read(path), old_bytes);
+  EXPECT_EQ(saver_.LastSavePath(), path);
+  EXPECT_EQ(Entries(), QStringList{"code.h"});  // no temporary file left
+  EXPECT_FALSE(dialogs_.error_text.isEmpty());
+}
+
+}  // namespace
+}  // namespace pixtrate

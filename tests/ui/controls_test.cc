@@ -1,0 +1,203 @@
+// The control kinds on their own: scroll area, image view, code view.
+// Run: ctest -L ui
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "core/image_code.h"
+#include "core/image_table.h"
+#include "ui/code_view.h"
+#include "ui/image_view.h"
+#include "ui/scroll_area.h"
+
+namespace pixtrate {
+namespace {
+
+TEST(ScrollAreaTest, StepsWheelBarsAndKeptOffsets) {
+  ScrollArea area;
+  area.resize(204, 104);
+  area.SetContentWidth(1000);
+  area.SetContentHeight(1000);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  QScrollBar* vertical = area.verticalScrollBar();
+  QScrollBar* horizontal = area.horizontalScrollBar();
+  EXPECT_TRUE(vertical->isVisible());
+  EXPECT_TRUE(horizontal->isVisible());
+
+  QTest::keyClick(&area, Qt::Key_Down);
+  EXPECT_EQ(vertical->value(), 10);
+  QTest::keyClick(&area, Qt::Key_Right);
+  EXPECT_EQ(horizontal->value(), 10);
+  vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // arrow click
+  EXPECT_EQ(vertical->value(), 20);
+
+  const QPointF at(20, 20);
+  QWheelEvent down(at, area.mapToGlobal(at), QPoint(), QPoint(0, -240),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(area.viewport(), &down);
+  EXPECT_EQ(vertical->value(), 40);  // two notches
+
+  // Offsets stay where the new content allows them, else drop back.
+  horizontal->setValue(50);
+  vertical->setValue(300);
+  area.SetContentHeight(350);
+  EXPECT_EQ(horizontal->value(), 50);
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+  EXPECT_LT(vertical->value(), 300);
+
+  area.SetContentWidth(150);
+  area.SetContentHeight(80);
+  QApplication::processEvents();
+  EXPECT_FALSE(vertical->isVisible());
+  EXPECT_FALSE(horizontal->isVisible());
+  EXPECT_EQ(vertical->value(), 0);
+  EXPECT_EQ(area.viewport()->size(), QSize(200, 100));
+}
+
+// A 32-bit image of one row, pixels given as B, G, R, A.
+void MakeRow(ImageTable& table, ImageId id,
+             std::vector<std::array<uint8_t, 4>> px) {
+  ASSERT_TRUE(table.CreateBlankImage(id, static_cast<int>(px.size()), 1, 32));
+  NativeImage native = table.NativeImageHandle(id);
+  uint8_t* pixels = const_cast<uint8_t*>(native.pixels);
+  for (size_t i = 0; i < px.size(); ++i) {
+    std::copy(px[i].begin(), px[i].end(), pixels + 4 * i);
+  }
+}
+
+TEST(ImageViewTest, AlphaIsPremultipliedAndBlendedOverTheFaceColour) {
+  const QColor face(200, 180, 160);
+  QWidget back;
+  QPalette palette = back.palette();
+  palette.setColor(QPalette::Window, face);
+  back.setPalette(palette);
+  back.setAutoFillBackground(true);
+  back.resize(40, 20);
+  ImageView* view = new ImageView(&back);
+  view->move(5, 5);
+
+  ImageTable table;
+  // Opaque, half transparent, fully transparent; colours as B, G, R.
+  MakeRow(table, 2, {{10, 20, 30, 255}, {100, 50, 250, 128}, {9, 9, 9, 0}});
+  view->SetImage(table.NativeImageHandle(2));
+  EXPECT_EQ(view->size(), QSize(3, 1));
+  const QImage shot = back.grab().toImage();
+
+  EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(30, 20, 10));
+  // Premultiplied by (c * a) >> 8, then source + face * (255 - a) / 255.
+  const int a = 128;
+  const int want_r = ((250 * a) >> 8) + face.red() * (255 - a) / 255;
+  const int want_g = ((50 * a) >> 8) + face.green() * (255 - a) / 255;
+  const int want_b = ((100 * a) >> 8) + face.blue() * (255 - a) / 255;
+  const QColor half(shot.pixel(6, 5));
+  EXPECT_NEAR(half.red(), want_r, 1);
+  EXPECT_NEAR(half.green(), want_g, 1);
+  EXPECT_NEAR(half.blue(), want_b, 1);
+  EXPECT_EQ(QColor(shot.pixel(7, 5)), face);
+
+  // No image: the size stays and nothing is drawn.
+  view->SetImage(NativeImage());
+  EXPECT_EQ(view->size(), QSize(3, 1));
+  EXPECT_TRUE(view->Shown().isNull());
+  EXPECT_EQ(QColor(back.grab().toImage().pixel(5, 5)), face);
+}
+
+TEST(ImageViewTest, OpaqueImagesAreDrawnTopRowFirst) {
+  ImageTable table;
+  ASSERT_TRUE(table.CreateBlankImage(2, 2, 2, 24));
+  PixelAccess access = table.OpenPixelAccess(2);
+  access.WritePixel(0, 0, MakeColor(255, 0, 0));
+  access.WritePixel(1, 1, MakeColor(0, 0, 255));
+  access = PixelAccess();
+  ImageView view;
+  view.SetImage(table.NativeImageHandle(2));
+  EXPECT_EQ(view.size(), QSize(2, 2));
+  const QImage shot = view.grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(0, 0)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(shot.pixel(1, 0)), QColor(0, 0, 0));
+  EXPECT_EQ(QColor(shot.pixel(1, 1)), QColor(0, 0, 255));
+}
+
+TEST(CodeViewTest, GivesBackExactlyWhatItWasGiven) {
+  CodeView view;
+  view.resize(200, 100);
+  const std::string texts[] = {
+      "",
+      "one line",
+      "a\r\nb\r\n",
+      "\r\n\r\n",
+      "lone\rcarriage\nlf\r\n\xA9\xFF",
+  };
+  for (const std::string& text : texts) {
+    view.SetText(text);
+    EXPECT_EQ(view.Text(), text);
+  }
+  view.SetText("a\r\nb\r\n");
+  EXPECT_EQ(view.LineCount(), 3);  // the last, empty line after the break
+  // Typing changes nothing.
+  QTest::keyClicks(&view, "xyz");
+  QTest::keyClick(&view, Qt::Key_Delete);
+  EXPECT_EQ(view.Text(), "a\r\nb\r\n");
+}
+
+TEST(CodeViewTest, LargeTextKeepsEverythingAndStartsAtTheTop) {
+  ImageTable table;
+  ASSERT_TRUE(table.CreateBlankImage(WorkingImage, 2000, 2000));
+  std::string code = GenerateImageCode(table, WorkingImage);
+  ASSERT_GT(code.size(), 3'000'000u);
+  CodeView view;
+  view.resize(370, 171);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.SetText("short\r\n");
+  view.SetText(code);
+  QApplication::processEvents();  // bars are laid out by a posted request
+  EXPECT_EQ(view.Text(), code);
+  EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+  EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+  view.verticalScrollBar()->setValue(5000);
+  view.horizontalScrollBar()->setValue(20);
+  view.SetText(code);
+  EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
+  // No wrapping: a line wider than the view gets the horizontal bar.
+  view.SetText(std::string(500, 'x'));
+  QApplication::processEvents();
+  EXPECT_EQ(view.LineCount(), 1);
+  EXPECT_TRUE(view.horizontalScrollBar()->isVisible());
+}
+
+TEST(CodeViewTest, SelectsWithMouseShiftClickAndCtrlAAndCopies) {
+  CodeView view;
+  view.resize(300, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.SetText("abc\r\ndef\r\nghi");
+  const int line = view.LineHeight();
+  QWidget* port = view.viewport();
+  QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(0, 2 + line / 2));
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(290, 2 + line + line / 2));
+  EXPECT_EQ(view.SelectedText(), "abc\r\ndef");
+
+  QTest::mousePress(port, Qt::LeftButton, {}, QPoint(290, 2 + line / 2));
+  QTest::mouseMove(port, QPoint(0, 2 + 2 * line + line / 2));
+  QTest::mouseRelease(port, Qt::LeftButton, {},
+                      QPoint(0, 2 + 2 * line + line / 2));
+  EXPECT_EQ(view.SelectedText(), "\r\ndef\r\n");
+
+  QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(view.SelectedText(), "abc\r\ndef\r\nghi");
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "abc\r\ndef\r\nghi");
+  view.SetText("new");
+  EXPECT_EQ(view.SelectedText(), "");
+}
+
+}  // namespace
+}  // namespace pixtrate

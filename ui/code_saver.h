@@ -1,0 +1,36 @@
+#ifndef PIXTRATE_UI_CODE_SAVER_H_
+#define PIXTRATE_UI_CODE_SAVER_H_
+
+#include <QString>
+#include <string_view>
+
+namespace pixtrate {
+
+class Dialogs;
+
+// Saves the code text to a file the user picks: the text byte for byte and
+// one more CR LF. An existing file is replaced only after the user agrees,
+// and only once the new content is completely written: the text goes to a
+// temporary file beside it that then takes its place, so a full disk or a
+// broken write leaves the old file as it was. Failures are reported.
+class CodeSaver {
+ public:
+  explicit CodeSaver(Dialogs& dialogs) : dialogs_(dialogs) {}
+
+  void Save(std::string_view text);
+
+  // The last path chosen; empty after a cancelled dialog or question.
+  const QString& LastSavePath() const { return last_save_path_; }
+
+ private:
+  // Asks until the user has a path that may be written, or gives up.
+  void ChoosePath();
+  bool Write(std::string_view text, QString* reason) const;
+
+  Dialogs& dialogs_;
+  QString last_save_path_;
+};
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_UI_CODE_SAVER_H_

@@ -1,0 +1,234 @@
+#include "ui/code_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pixtrate {
+
+CodeView::CodeView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  // Advances are summed per byte; kerning would move glyphs off those sums.
+  QFont plain = font();
+  plain.setKerning(false);
+  setFont(plain);
+  MeasureFont();
+}
+
+void CodeView::MeasureFont() {
+  const QFontMetricsF metrics(font());
+  for (int c = 0; c < 256; ++c) {
+    advance_[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+  }
+  line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
+  ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+}
+
+void CodeView::SetText(std::string text) {
+  text_ = std::move(text);
+  line_starts_.assign(1, 0);
+  widest_line_ = 0;
+  const char* data = text_.data();
+  const size_t size = text_.size();
+  size_t begin = 0;
+  while (begin <= size) {
+    const void* found = std::memchr(data + begin, '\n', size - begin);
+    const size_t end =
+        found ? static_cast<size_t>(static_cast<const char*>(found) - data)
+              : size;
+    widest_line_ = std::max(widest_line_, Advance(begin, end));
+    if (!found) break;
+    begin = end + 1;
+    line_starts_.push_back(begin);
+  }
+  anchor_ = cursor_ = 0;
+  UpdateScrollBars();
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
+  viewport()->update();
+}
+
+size_t CodeView::LineEnd(size_t line) const {
+  size_t end = line + 1 < line_starts_.size() ? line_starts_[line + 1] - 1
+                                              : text_.size();
+  if (end > line_starts_[line] && text_[end - 1] == '\r') --end;
+  return end;
+}
+
+double CodeView::Advance(size_t begin, size_t end) const {
+  double width = 0;
+  for (size_t i = begin; i < end; ++i) {
+    width += advance_[static_cast<uint8_t>(text_[i])];
+  }
+  return width;
+}
+
+void CodeView::UpdateScrollBars() {
+  const QSize view = viewport()->size();
+  const int content_height = LineCount() * line_height_ + 2 * kMargin;
+  const int content_width =
+      static_cast<int>(std::ceil(widest_line_)) + 2 * kMargin + 1;
+  QScrollBar* vertical = verticalScrollBar();
+  vertical->setRange(0, std::max(0, content_height - view.height()));
+  vertical->setPageStep(view.height());
+  vertical->setSingleStep(line_height_);
+  QScrollBar* horizontal = horizontalScrollBar();
+  horizontal->setRange(0, std::max(0, content_width - view.width()));
+  horizontal->setPageStep(view.width());
+  horizontal->setSingleStep(std::max(1, line_height_));
+}
+
+void CodeView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+}
+
+void CodeView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    MeasureFont();
+    SetText(std::move(text_));
+  }
+}
+
+void CodeView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect exposed = event->rect();
+  const int top = verticalScrollBar()->value();
+  const int left = kMargin - horizontalScrollBar()->value();
+  const int first = std::max(0, (top + exposed.top() - kMargin) / line_height_);
+  const int last = std::min(LineCount() - 1,
+                            (top + exposed.bottom() - kMargin) / line_height_);
+  const size_t sel_begin = SelectionStart();
+  const size_t sel_end = SelectionEnd();
+  const QPalette& pal = palette();
+  for (int line = first; line <= last; ++line) {
+    const size_t begin = LineBegin(line);
+    const size_t end = LineEnd(line);
+    const int y = kMargin + line * line_height_ - top;
+    painter.setPen(pal.color(QPalette::Text));
+    painter.drawText(QPointF(left, y + ascent_),
+                     QString::fromLatin1(text_.data() + begin, end - begin));
+    if (sel_begin == sel_end || sel_end < begin || sel_begin > end) continue;
+    // The selected part is painted again over a highlight; a selected line
+    // break shows as a little more highlight after the line.
+    const size_t from = std::max(sel_begin, begin);
+    const size_t to = std::min(sel_end, end);
+    const double x0 = left + Advance(begin, from);
+    const double x1 = x0 + Advance(from, to);
+    const double tail = sel_end > end && end < text_.size() ? advance_[' '] : 0;
+    painter.fillRect(QRectF(x0, y, x1 - x0 + tail, line_height_),
+                     pal.brush(QPalette::Highlight));
+    painter.setPen(pal.color(QPalette::HighlightedText));
+    painter.drawText(QPointF(x0, y + ascent_),
+                     QString::fromLatin1(text_.data() + from, to - from));
+  }
+}
+
+size_t CodeView::PositionAt(QPoint point) const {
+  const int y = point.y() + verticalScrollBar()->value() - kMargin;
+  if (y < 0) return 0;
+  const size_t line = static_cast<size_t>(y / line_height_);
+  if (line >= line_starts_.size()) return text_.size();
+  const double x = point.x() + horizontalScrollBar()->value() - kMargin;
+  const size_t end = LineEnd(line);
+  double width = 0;
+  for (size_t i = LineBegin(line); i < end; ++i) {
+    const double advance = advance_[static_cast<uint8_t>(text_[i])];
+    if (x < width + advance / 2) return i;
+    width += advance;
+  }
+  return end;
+}
+
+std::string CodeView::SelectedText() const {
+  return text_.substr(SelectionStart(), SelectionEnd() - SelectionStart());
+}
+
+void CodeView::SelectAll() {
+  anchor_ = 0;
+  cursor_ = text_.size();
+  viewport()->update();
+}
+
+void CodeView::CopySelection() const {
+  if (SelectionStart() == SelectionEnd()) return;
+  QApplication::clipboard()->setText(QString::fromLatin1(SelectedText()));
+}
+
+void CodeView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::SelectAll)) {
+    SelectAll();
+  } else if (event->matches(QKeySequence::Copy)) {
+    CopySelection();
+  } else if (event->matches(QKeySequence::MoveToStartOfDocument)) {
+    verticalScrollBar()->setValue(0);
+  } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  } else {
+    // Arrows and pages scroll; Tab is handled before this and moves on.
+    QAbstractScrollArea::keyPressEvent(event);
+  }
+}
+
+void CodeView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const size_t position = PositionAt(event->position().toPoint());
+  if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = position;
+  cursor_ = position;
+  selecting_ = true;
+  viewport()->update();
+}
+
+void CodeView::mouseMoveEvent(QMouseEvent* event) {
+  if (!selecting_) return;
+  const QPoint point = event->position().toPoint();
+  // Dragging past an edge scrolls towards it.
+  const QRect view = viewport()->rect();
+  if (point.y() < 0 || point.y() >= view.height()) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() +
+                  (point.y() < 0 ? point.y() : point.y() - view.height() + 1));
+  }
+  if (point.x() < 0 || point.x() >= view.width()) {
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() +
+                  (point.x() < 0 ? point.x() : point.x() - view.width() + 1));
+  }
+  cursor_ = PositionAt(point);
+  viewport()->update();
+}
+
+void CodeView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !selecting_) return;
+  selecting_ = false;
+  QClipboard* clipboard = QApplication::clipboard();
+  if (clipboard->supportsSelection() && SelectionStart() != SelectionEnd()) {
+    clipboard->setText(QString::fromLatin1(SelectedText()),
+                       QClipboard::Selection);
+  }
+}
+
+void CodeView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(tr("Copy"));
+  copy->setEnabled(SelectionStart() != SelectionEnd());
+  QAction* select_all = menu.addAction(tr("Select All"));
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == copy) CopySelection();
+  if (chosen == select_all) SelectAll();
+}
+
+}  // namespace pixtrate

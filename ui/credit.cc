@@ -1,0 +1,8 @@
+#include "ui/credit.h"
+
+namespace pixtrate {
+
+const char* CreditText() { return PIXTRATE_CREDIT_TEXT; }
+const char* CreditUrl() { return PIXTRATE_CREDIT_URL; }
+
+}  // namespace pixtrate

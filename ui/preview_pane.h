@@ -1,0 +1,37 @@
+#ifndef PIXTRATE_UI_PREVIEW_PANE_H_
+#define PIXTRATE_UI_PREVIEW_PANE_H_
+
+#include "core/image_table.h"
+
+namespace pixtrate {
+
+class MainWindow;
+
+// Shows the working image at the zoom of the zoom field: a zoomed copy, the
+// preview image, goes into the preview view, and the preview area's content
+// is sized to the view and its margin. Each refresh starts again from the
+// working image; nothing is cached.
+class PreviewPane {
+ public:
+  // Zoomed sides are 16-bit in the image record.
+  static constexpr int64_t kMaxSide = 32767;
+
+  PreviewPane(ImageTable& table, MainWindow& window)
+      : table_(table), window_(window) {}
+  PreviewPane(const PreviewPane&) = delete;
+  PreviewPane& operator=(const PreviewPane&) = delete;
+
+  // A zoom of 0 or below, or no image at `working`, changes nothing.
+  void Refresh(ImageId working);
+
+  ImageId PreviewImage() const { return preview_; }
+
+ private:
+  ImageTable& table_;
+  MainWindow& window_;
+  ImageId preview_ = NoImage;
+};
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_UI_PREVIEW_PANE_H_

@@ -1,0 +1,30 @@
+#ifndef PIXTRATE_UI_QT_DIALOGS_H_
+#define PIXTRATE_UI_QT_DIALOGS_H_
+
+#include "ui/dialogs.h"
+
+class QWidget;
+
+namespace pixtrate {
+
+// The dialogs as Qt shows them, modal to `parent`.
+class QtDialogs : public Dialogs {
+ public:
+  explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+
+  QString OpenFile(const QString& title, const QString& initial_path,
+                   const QStringList& filters,
+                   const QString& selected) override;
+  QString SaveFile(const QString& title, const QString& initial_path,
+                   const QStringList& filters,
+                   const QString& selected) override;
+  Answer AskYesNoCancel(const QString& title, const QString& text) override;
+  void ShowError(const QString& title, const QString& text) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_UI_QT_DIALOGS_H_

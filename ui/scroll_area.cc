@@ -1,0 +1,44 @@
+#include "ui/scroll_area.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace pixtrate {
+
+ScrollArea::ScrollArea(QWidget* parent)
+    : QScrollArea(parent), content_(new QWidget) {
+  // A sunken border of two pixels on each side.
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  setWidgetResizable(false);
+  setBackgroundRole(QPalette::Window);
+  viewport()->setBackgroundRole(QPalette::Window);
+  viewport()->setAutoFillBackground(true);
+  content_->setBackgroundRole(QPalette::Window);
+  setWidget(content_);  // also fills the content's background
+  setFocusPolicy(Qt::StrongFocus);
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+    bar->setSingleStep(kScrollStep);
+    connect(bar, &QScrollBar::valueChanged, this, &ScrollArea::Scrolled);
+  }
+}
+
+void ScrollArea::SetContentWidth(int width) {
+  content_->resize(std::max(width, 0), content_->height());
+}
+
+void ScrollArea::SetContentHeight(int height) {
+  content_->resize(content_->width(), std::max(height, 0));
+}
+
+void ScrollArea::wheelEvent(QWheelEvent* event) {
+  // One notch is 120 units; finer wheels add up until a notch is complete.
+  wheel_remainder_ += event->angleDelta().y();
+  const int notches = wheel_remainder_ / 120;
+  wheel_remainder_ -= notches * 120;
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(bar->value() - notches * kScrollStep);
+  event->accept();
+}
+
+}  // namespace pixtrate
