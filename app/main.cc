@@ -1,16 +1,19 @@
-// Until the window exists, the program prints the start-up code text: the
-// code of a 122 x 32 black image.
-#include <cstdio>
+// Pixtrate's window: everything happens in the controller.
+#include <QApplication>
 
-#include "core/image_code.h"
-#include "core/image_table.h"
+#include "ui/app_controller.h"
+#include "ui/qt_dialogs.h"
+#include "ui/url_opener.h"
 
-int main() {
-  pixtrate::ImageTable table;
-  table.CreateBlankImage(pixtrate::SourceImage, 122, 32);
-  table.DuplicateImage(pixtrate::SourceImage, pixtrate::WorkingImage);
-  const std::string text =
-      pixtrate::GenerateImageCode(table, pixtrate::WorkingImage);
-  std::fwrite(text.data(), 1, text.size(), stdout);
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  pixtrate::QtDialogs dialogs;
+  pixtrate::DesktopUrlOpener urls;
+  pixtrate::AppController controller(dialogs, urls);
+  QObject::connect(&controller, &pixtrate::AppController::QuitRequested, &app,
+                   &QApplication::quit);
+  controller.Start();
+  dialogs.SetParent(&controller.window());
+  app.exec();
   return 0;
 }

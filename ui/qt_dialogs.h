@@ -10,7 +10,9 @@ namespace pixtrate {
 // The dialogs as Qt shows them, modal to `parent`.
 class QtDialogs : public Dialogs {
  public:
-  explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+  explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  // The window the dialogs are modal to, once it exists.
+  void SetParent(QWidget* parent) { parent_ = parent; }
 
   QString OpenFile(const QString& title, const QString& initial_path,
                    const QStringList& filters,

@@ -1,0 +1,230 @@
+#include "ui/app_controller.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/field_rules.h"
+#include "core/image_code.h"
+#include "core/resample.h"
+#include "input/decoder_registry.h"
+#include "input/loader.h"
+#include "ui/credit.h"
+#include "ui/dialogs.h"
+#include "ui/numeric_field.h"
+#include "ui/url_opener.h"
+
+namespace pixtrate {
+namespace {
+
+constexpr int kStartWidth = 122;
+constexpr int kStartHeight = 32;
+// The row hook lets the window catch up at most this often: once per screen
+// frame keeps it live without making input handling the conversion's cost.
+constexpr qint64 kEventIntervalMs = 16;
+
+const QString kLoadTitle = QStringLiteral("load image file");
+const QString kAllFilesFilter = QStringLiteral("All Files (*)");
+const QString kImageFilesFilter = QStringLiteral(
+    "Image Files (*.tga *.tiff *.tif *.png *.bmp *.jpg *.jpeg)");
+
+std::optional<QString> LocalFileOf(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1) {
+    return std::nullopt;
+  }
+  const QUrl url = mime->urls().front();
+  if (!url.isLocalFile()) return std::nullopt;
+  return url.toLocalFile();
+}
+
+}  // namespace
+
+AppController::AppController(Dialogs& dialogs, UrlOpener& urls,
+                             std::chrono::milliseconds resize_delay)
+    : dialogs_(dialogs), urls_(urls) {
+  resize_timer_.setInterval(resize_delay);
+  resize_timer_.setSingleShot(false);  // a lost expiry is made good later
+}
+
+// Members go in reverse order: the controls and the window first, then every
+// image of the table.
+AppController::~AppController() = default;
+
+void AppController::Start() {
+  EnableAllDecoders();
+  images_.CreateBlankImage(SourceImage, kStartWidth, kStartHeight);
+  images_.DuplicateImage(SourceImage, WorkingImage);
+
+  window_ = std::make_unique<MainWindow>(images_.NativeImageHandle(WorkingImage));
+  window_->setAcceptDrops(true);
+  window_->installEventFilter(this);
+  preview_ = std::make_unique<PreviewPane>(images_, *window_);
+  saver_ = std::make_unique<CodeSaver>(dialogs_);
+  Connect();
+
+  ConvertWorkingImage();
+  window_->ApplyLayout();
+}
+
+void AppController::Connect() {
+  MainWindow* w = window_.get();
+  connect(w, &MainWindow::ButtonPressed, this, &AppController::OnButtonPressed);
+  connect(w, &MainWindow::FieldTextChanged, this,
+          [this](ControlId id) { OnFieldEvent(id, /*is_edit=*/true); });
+  connect(w, &MainWindow::FieldFocusGained, this,
+          [this](ControlId id) { OnFieldEvent(id, /*is_edit=*/false); });
+  connect(w, &MainWindow::FieldFocusLost, this,
+          [this](ControlId id) { OnFieldEvent(id, /*is_edit=*/false); });
+  connect(w, &MainWindow::LinkClicked, this, [this](ControlId) {
+    if (!converting_) urls_.OpenUrl(QUrl(QString::fromUtf8(CreditUrl())));
+  });
+  connect(w, &MainWindow::SizeChanged, this, [this](int, int) {
+    if (!converting_) window_->ApplyLayout();
+  });
+  connect(w, &MainWindow::CloseRequested, this, [this] {
+    if (!converting_) emit QuitRequested();
+  });
+  connect(&resize_timer_, &QTimer::timeout, this, [this] {
+    if (!converting_) ApplyOutputSize();
+  });
+}
+
+void AppController::OnButtonPressed(ControlId id) {
+  if (converting_) return;
+  switch (id) {
+    case ControlId::kLoadButton:
+      ChooseAndLoad();
+      break;
+    case ControlId::kSaveButton:
+      saver_->Save(window_->CodeText());
+      break;
+    case ControlId::kZoomInButton:
+      ChangeZoom(+10);
+      break;
+    case ControlId::kZoomOutButton:
+      ChangeZoom(-10);
+      break;
+    default:
+      break;
+  }
+}
+
+void AppController::OnFieldEvent(ControlId id, bool is_edit) {
+  if (converting_) return;
+  if (id == ControlId::kZoomField) {
+    preview_->Refresh(WorkingImage);
+  } else if (is_edit && (id == ControlId::kWidthField ||
+                         id == ControlId::kHeightField)) {
+    resize_timer_.start();  // restarts a running timer
+  }
+}
+
+void AppController::ChangeZoom(int step) {
+  const int64_t zoom =
+      int64_t{ReadFieldNumber(window_->ControlText(ControlId::kZoomField))} +
+      step;
+  window_->SetControlText(ControlId::kZoomField, std::to_string(zoom));
+  preview_->Refresh(WorkingImage);
+}
+
+void AppController::ChooseAndLoad() {
+  last_load_path_ =
+      dialogs_.OpenFile(kLoadTitle, last_load_path_,
+                        {kAllFilesFilter, kImageFilesFilter}, kImageFilesFilter);
+  if (last_load_path_.isEmpty()) return;
+  LoadFile(last_load_path_);
+}
+
+void AppController::LoadFile(const QString& path) {
+  LoadFailure failure = LoadFailure::kNone;
+  std::optional<RasterImage> image =
+      LoadImage(QFile::encodeName(path).toStdString(), &failure);
+  if (!image) {
+    // The previous source stays, so later size changes still start from a
+    // real picture and not from the thresholded working image.
+    const std::string_view reason = DescribeLoadFailure(failure);
+    dialogs_.ShowError(
+        kLoadTitle,
+        QStringLiteral("The file could not be loaded:\n%1\n\nReason: %2.")
+            .arg(path, QString::fromUtf8(reason.data(),
+                                         static_cast<qsizetype>(reason.size()))));
+    return;
+  }
+  images_.Store(SourceImage, std::move(*image));
+  images_.DuplicateImage(SourceImage, WorkingImage);
+  window_->SetControlText(ControlId::kWidthField,
+                          std::to_string(images_.GetImageWidth(WorkingImage)));
+  window_->SetControlText(ControlId::kHeightField,
+                          std::to_string(images_.GetImageHeight(WorkingImage)));
+  ConvertWorkingImage();
+}
+
+void AppController::ApplyOutputSize() {
+  // Without a working image the timer keeps running: the next load ends it.
+  if (!images_.ImageExists(WorkingImage)) return;
+  const OutputSize size = pixtrate::ApplyOutputSize(
+      images_.GetImageWidth(WorkingImage), images_.GetImageHeight(WorkingImage),
+      ReadFieldNumber(window_->ControlText(ControlId::kWidthField)),
+      ReadFieldNumber(window_->ControlText(ControlId::kHeightField)),
+      window_->ControlState(ControlId::kKeepAspectCheck) == 1);
+  if (size.height_changed) {
+    window_->SetControlText(ControlId::kHeightField, std::to_string(size.height));
+  }
+  if (size.width_changed) {
+    window_->SetControlText(ControlId::kWidthField, std::to_string(size.width));
+  }
+  images_.DuplicateImage(SourceImage, WorkingImage);
+  ResampleImage(images_, WorkingImage, size.width, size.height);
+  ConvertWorkingImage();
+  resize_timer_.stop();
+}
+
+void AppController::ConvertWorkingImage() {
+  converting_ = true;
+  since_events_.start();
+  std::string text = GenerateImageCode(
+      images_, WorkingImage, [this](int y, int h) { OnRowDone(y, h); });
+  converting_ = false;
+  window_->SetCodeText(std::move(text));
+  preview_->Refresh(WorkingImage);
+}
+
+void AppController::OnRowDone(int y, int height) {
+  window_->SetProgress(height > 1 ? (10000 / (height - 1)) * y
+                                  : MainWindow::kProgressRange);
+  if (since_events_.elapsed() >= kEventIntervalMs) {
+    QApplication::processEvents();
+    since_events_.restart();
+  }
+}
+
+bool AppController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_.get()) {
+    if (event->type() == QEvent::DragEnter) {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      if (!converting_ && LocalFileOf(drag->mimeData())) {
+        drag->acceptProposedAction();
+      }
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (const std::optional<QString> path = LocalFileOf(drop->mimeData());
+          path && !converting_) {
+        drop->acceptProposedAction();
+        last_load_path_ = *path;
+        LoadFile(*path);
+      }
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace pixtrate

@@ -1,0 +1,89 @@
+#ifndef PIXTRATE_UI_APP_CONTROLLER_H_
+#define PIXTRATE_UI_APP_CONTROLLER_H_
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+#include "core/image_table.h"
+#include "ui/code_saver.h"
+#include "ui/control_ids.h"
+#include "ui/main_window.h"
+#include "ui/preview_pane.h"
+
+namespace pixtrate {
+
+class Dialogs;
+class UrlOpener;
+
+// The program's only long-lived logic. It owns the source image (slot 0) and
+// the working image (slot 1), builds the window and reacts to what the user
+// does there. Loads and size changes end on the same road: copy the source
+// into the working image, resample it to the output size, generate the code
+// from it, show the code and refresh the preview.
+class AppController : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds kResizeDelay{1000};
+
+  // resize_delay: how long after the last edit of a size field the size is
+  // applied; tests shorten it.
+  AppController(Dialogs& dialogs, UrlOpener& urls,
+                std::chrono::milliseconds resize_delay = kResizeDelay);
+  ~AppController() override;
+
+  // Registers the decoders, makes the 122 x 32 black start-up image, builds
+  // the window and shows its code and preview.
+  void Start();
+
+  // Loads a file into the source image and converts it at its own size. A
+  // file that cannot be loaded leaves everything as it was and is reported.
+  void LoadFile(const QString& path);
+
+  MainWindow& window() { return *window_; }
+  ImageTable& images() { return images_; }
+  const QString& LastLoadPath() const { return last_load_path_; }
+  bool ResizePending() const { return resize_timer_.isActive(); }
+
+ signals:
+  // The user asked to close the window; the program should leave its loop.
+  void QuitRequested();
+
+ protected:
+  // Files dropped onto the window load like files picked in the dialog.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Connect();
+  void OnButtonPressed(ControlId id);
+  void OnFieldEvent(ControlId id, bool is_edit);
+  void ChooseAndLoad();
+  void ApplyOutputSize();
+  // Generates the code from the working image, shows it and the preview.
+  void ConvertWorkingImage();
+  // Called by the generator after each row: lets the window process input
+  // and advances the progress bar.
+  void OnRowDone(int y, int height);
+  void ChangeZoom(int step);
+
+  Dialogs& dialogs_;
+  UrlOpener& urls_;
+  ImageTable images_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<PreviewPane> preview_;
+  std::unique_ptr<CodeSaver> saver_;
+  QTimer resize_timer_;
+  QString last_load_path_;
+  // While a conversion runs, events that its row hook lets through reach the
+  // controls but no reaction: nothing may touch the images meanwhile.
+  bool converting_ = false;
+  QElapsedTimer since_events_;
+};
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_UI_APP_CONTROLLER_H_

@@ -1,0 +1,11 @@
+#include "ui/url_opener.h"
+
+#include <QDesktopServices>
+
+namespace pixtrate {
+
+bool DesktopUrlOpener::OpenUrl(const QUrl& url) {
+  return QDesktopServices::openUrl(url);
+}
+
+}  // namespace pixtrate
