@@ -148,6 +148,10 @@ TEST(Jpeg2000DecoderTest, OtherComponentCountsAndBoxFilesAreRefused) {
   const std::vector<uint8_t> file =
       EncodeJ2k(4, 4, {Flat(1), Flat(2), Flat(3)});
   ASSERT_TRUE(Decode(Jpeg2000Decoder(), file).decoded);
+  const Decoded wide = Decode(Jpeg2000Decoder(),
+                              EncodeJ2k(40000, 1, {Flat(1), Flat(2), Flat(3)}));
+  EXPECT_FALSE(wide.accepted);
+  EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
   EXPECT_FALSE(Decode(Jpeg2000Decoder(), std::span(file).first(4)).accepted);
 
   const auto folder = CorpusFolder("j2k");

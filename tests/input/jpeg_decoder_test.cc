@@ -139,17 +139,30 @@ TEST(JpegDecoderTest, BadInputIsRefusedWithAReason) {
   const Decoded empty = Decode(JpegDecoder(), only_soi);
   EXPECT_FALSE(empty.accepted);
   EXPECT_EQ(empty.failure, LoadFailure::kBadHeader);
-  std::vector<uint8_t> file =
+  const std::vector<uint8_t> file =
       EncodeJpeg({JCS_RGB, JCS_YCbCr}, {1, 2, 3}, false);
-  // The frame header's height (after FF C0, length, precision): 0.
-  for (size_t i = 0; i + 8 < file.size(); ++i) {
-    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-      file[i + 5] = 0;
-      file[i + 6] = 0;
-      break;
-    }
+  // The frame header (after FF C0, length, precision) holds height, width.
+  size_t frame = 0;
+  while (frame + 9 < file.size() &&
+         !(file[frame] == 0xFF && file[frame + 1] == 0xC0)) {
+    ++frame;
   }
-  EXPECT_FALSE(Decode(JpegDecoder(), file).accepted);
+  ASSERT_LT(frame + 9, file.size());
+  struct SizeCase {
+    int height, width;
+    LoadFailure failure;
+  };
+  for (const SizeCase& c : {SizeCase{0, 48, LoadFailure::kBadHeader},
+                            SizeCase{32, 40000, LoadFailure::kTooLarge}}) {
+    std::vector<uint8_t> patched = file;
+    patched[frame + 5] = static_cast<uint8_t>(c.height >> 8);
+    patched[frame + 6] = static_cast<uint8_t>(c.height);
+    patched[frame + 7] = static_cast<uint8_t>(c.width >> 8);
+    patched[frame + 8] = static_cast<uint8_t>(c.width);
+    const Decoded image = Decode(JpegDecoder(), patched);
+    EXPECT_FALSE(image.accepted) << c.width << " x " << c.height;
+    EXPECT_EQ(image.failure, c.failure) << c.width << " x " << c.height;
+  }
 }
 
 TEST(JpegDecoderTest, GoodFilesMatchAnIndependentDecoder) {

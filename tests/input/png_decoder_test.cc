@@ -249,17 +249,27 @@ TEST(PngDecoderTest, EveryCorpusFileIsReadOrRefusedWithoutHarm) {
 TEST(PngDecoderTest, OtherFormatsAndBadSizesAreRefused) {
   const uint8_t not_png[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'};
   EXPECT_FALSE(Decode(PngDecoder(), not_png).accepted);
-  std::vector<uint8_t> file = EncodePng({PNG_COLOR_TYPE_RGB, 8, false});
-  // Width 40000 in the header (bytes 16..19), with the chunk's CRC (over
-  // bytes 12..28) made right again.
-  file[18] = 0x9C;
-  file[19] = 0x40;
-  const uLong crc = crc32(0, file.data() + 12, 17);
-  for (int i = 0; i < 4; ++i)
-    file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-  const Decoded wide = Decode(PngDecoder(), file);
-  EXPECT_FALSE(wide.accepted);
-  EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
+  const std::vector<uint8_t> file = EncodePng({PNG_COLOR_TYPE_RGB, 8, false});
+  // Sizes patched into the header (width at bytes 16..19, height at
+  // 20..23), with the chunk's CRC (over bytes 12..28) made right again:
+  // a side beyond 32767, and 20000 x 20000, more pixels than are read.
+  struct SizeCase {
+    uint32_t width, height;
+  };
+  for (const SizeCase& c : {SizeCase{40000, 2}, SizeCase{20000, 20000}}) {
+    std::vector<uint8_t> patched = file;
+    for (int i = 0; i < 4; ++i) {
+      patched[16 + i] = static_cast<uint8_t>(c.width >> (24 - 8 * i));
+      patched[20 + i] = static_cast<uint8_t>(c.height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, patched.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) {
+      patched[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    }
+    const Decoded image = Decode(PngDecoder(), patched);
+    EXPECT_FALSE(image.accepted) << c.width << " x " << c.height;
+    EXPECT_EQ(image.failure, LoadFailure::kTooLarge);
+  }
   const std::vector<uint8_t> cut(file.begin(), file.begin() + 20);
   EXPECT_FALSE(Decode(PngDecoder(), cut).accepted);
 }

@@ -19,14 +19,15 @@ struct TiffSpec {
   bool alpha = false;
 };
 
-// Writes a 6 x 4 picture with libtiff into a temporary file and returns its
-// bytes; sample values are 40 * channel + 10 * row.
-std::vector<uint8_t> EncodeTiff(const TiffSpec& spec) {
+// Writes a picture (6 x 4 unless told) with libtiff into a temporary file and
+// returns its bytes; sample values are 40 * channel + 10 * row.
+std::vector<uint8_t> EncodeTiff(const TiffSpec& spec, int width = 6,
+                                int height = 4) {
   char path[] = "/tmp/pixtrate-tiff-XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return {};
   close(fd);
-  constexpr int kWidth = 6, kHeight = 4;
+  const int kWidth = width, kHeight = height;
   TIFF* tiff = TIFFOpen(path, "w");
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
@@ -130,7 +131,10 @@ TEST(TiffDecoderTest, PixelsTheRgbaReaderCannotTakeGiveTransparentBlack) {
   }
 }
 
-TEST(TiffDecoderTest, OtherFormatsAndCutFilesAreRefused) {
+TEST(TiffDecoderTest, OtherFormatsCutFilesAndHugeSizesAreRefused) {
+  const Decoded wide = Decode(TiffDecoder(), EncodeTiff({}, 40000, 1));
+  EXPECT_FALSE(wide.accepted);
+  EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
   const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   EXPECT_FALSE(Decode(TiffDecoder(), png).accepted);
   const std::vector<uint8_t> file = EncodeTiff({});
