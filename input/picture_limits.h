@@ -19,18 +19,21 @@ inline constexpr uint64_t kPixelBudget = kMaxPixels;
 // The size check every decoder makes in its probe, from the header alone and
 // before anything of the picture's size is allocated: the image record keeps
 // width and height in 16 bits, and larger pictures are a decompression bomb.
-inline bool AcceptPictureSize(DecodeState& state, uint64_t width,
-                              uint64_t height) {
-  if (width == 0 || height == 0) {
-    state.failure = LoadFailure::kBadHeader;
-    return false;
-  }
+inline LoadFailure CheckPictureSize(uint64_t width, uint64_t height) {
+  if (width == 0 || height == 0) return LoadFailure::kBadHeader;
   if (width > kMaxImageSide || height > kMaxImageSide ||
       width * height > kPixelBudget) {
-    state.failure = LoadFailure::kTooLarge;
-    return false;
+    return LoadFailure::kTooLarge;
   }
-  return true;
+  return LoadFailure::kNone;
+}
+
+inline bool AcceptPictureSize(DecodeState& state, uint64_t width,
+                              uint64_t height) {
+  const LoadFailure failure = CheckPictureSize(width, height);
+  if (failure == LoadFailure::kNone) return true;
+  state.failure = failure;
+  return false;
 }
 
 // Where picture row y (counted from the top) is stored in the target.
