@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool enabled = (EnableAllDecoders(), true);
   (void)enabled;
   const int fd = MemoryFile();
-  if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) !=
-                                             static_cast<ssize_t>(size)) {
+  if (fd < 0 || ftruncate(fd, 0) != 0 ||
+      pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) {
     return 0;
   }
   static const std::string path = "/proc/self/fd/" + std::to_string(fd);

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct JpegSpec {
+struct JpegFixture {
   J_COLOR_SPACE input;   // colour space of the samples handed over
   J_COLOR_SPACE stored;  // colour space written into the file
   bool adobe_marker = true;
@@ -24,7 +24,7 @@ struct JpegSpec {
 
 // Encodes a picture whose every pixel is `pixel` except for a gradient in
 // the first sample, which gives the truncation test rows to tell apart.
-std::vector<uint8_t> EncodeJpeg(const JpegSpec& spec,
+std::vector<uint8_t> EncodeJpeg(const JpegFixture& fixture,
                                 std::vector<uint8_t> pixel, bool gradient) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error{};
@@ -34,18 +34,18 @@ std::vector<uint8_t> EncodeJpeg(const JpegSpec& spec,
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
   const int components = static_cast<int>(pixel.size());
-  cinfo.image_width = spec.width;
-  cinfo.image_height = spec.height;
+  cinfo.image_width = fixture.width;
+  cinfo.image_height = fixture.height;
   cinfo.input_components = components;
-  cinfo.in_color_space = spec.input;
+  cinfo.in_color_space = fixture.input;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_colorspace(&cinfo, spec.stored);
-  cinfo.write_Adobe_marker = spec.adobe_marker;
+  jpeg_set_colorspace(&cinfo, fixture.stored);
+  cinfo.write_Adobe_marker = fixture.adobe_marker;
   jpeg_set_quality(&cinfo, 100, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(spec.width) * components);
+  std::vector<uint8_t> row(static_cast<size_t>(fixture.width) * components);
   while (cinfo.next_scanline < cinfo.image_height) {
-    for (int x = 0; x < spec.width; ++x) {
+    for (int x = 0; x < fixture.width; ++x) {
       for (int c = 0; c < components; ++c) row[x * components + c] = pixel[c];
       if (gradient) {
         row[x * components] = static_cast<uint8_t>(cinfo.next_scanline * 4);
@@ -94,7 +94,7 @@ TEST(JpegDecoderTest, ColourArrivesAsBgr) {
 TEST(JpegDecoderTest, CmykAndYcckConvertToRgb) {
   struct Case {
     const char* name;
-    JpegSpec spec;
+    JpegFixture fixture;
     std::vector<uint8_t> cmyk;
   };
   // All three are magenta: Adobe's files store 255 - ink.
@@ -106,7 +106,7 @@ TEST(JpegDecoderTest, CmykAndYcckConvertToRgb) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Decoded image =
-        Decode(JpegDecoder(), EncodeJpeg(c.spec, c.cmyk, false));
+        Decode(JpegDecoder(), EncodeJpeg(c.fixture, c.cmyk, false));
     ASSERT_TRUE(image.decoded);
     EXPECT_EQ(image.depth, 24);
     EXPECT_EQ(image.source_depth, 32);
