@@ -2,7 +2,9 @@
 // becomes a 32-bit picture by libtiff's RGBA reader.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "input/decoder_registry.h"
@@ -132,7 +134,9 @@ bool ProbeTiff(DecodeState& state) {
   state.width = static_cast<int>(width);
   state.height = static_cast<int>(height);
   state.depth = 32;
-  state.source_depth = samples_per_pixel * bits_per_sample;
+  // Both are 16-bit fields: the product fits an int only when widened first.
+  state.source_depth = static_cast<int>(std::min<int64_t>(
+      int64_t{samples_per_pixel} * bits_per_sample, INT32_MAX));
   state.data = std::move(data);
   return true;
 }

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ComponentSpec {
+struct ComponentFixture {
   int precision = 8;
   bool is_signed = false;
   int dx = 1;
@@ -24,25 +24,26 @@ struct ComponentSpec {
 
 // Encodes a lossless raw codestream with OpenJPEG through a temporary file.
 std::vector<uint8_t> EncodeJ2k(int width, int height,
-                               const std::vector<ComponentSpec>& specs) {
-  std::vector<opj_image_cmptparm_t> params(specs.size());
-  for (size_t c = 0; c < specs.size(); ++c) {
+                               const std::vector<ComponentFixture>& fixtures) {
+  std::vector<opj_image_cmptparm_t> params(fixtures.size());
+  for (size_t c = 0; c < fixtures.size(); ++c) {
     params[c] = {};
-    params[c].dx = specs[c].dx;
-    params[c].dy = specs[c].dy;
-    params[c].w = (width + specs[c].dx - 1) / specs[c].dx;
-    params[c].h = (height + specs[c].dy - 1) / specs[c].dy;
-    params[c].prec = specs[c].precision;
-    params[c].sgnd = specs[c].is_signed;
+    params[c].dx = fixtures[c].dx;
+    params[c].dy = fixtures[c].dy;
+    params[c].w = (width + fixtures[c].dx - 1) / fixtures[c].dx;
+    params[c].h = (height + fixtures[c].dy - 1) / fixtures[c].dy;
+    params[c].prec = fixtures[c].precision;
+    params[c].sgnd = fixtures[c].is_signed;
   }
-  opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(specs.size()),
-                                        params.data(), OPJ_CLRSPC_SRGB);
+  opj_image_t* image = opj_image_create(
+      static_cast<OPJ_UINT32>(fixtures.size()), params.data(), OPJ_CLRSPC_SRGB);
   image->x1 = width;
   image->y1 = height;
-  for (size_t c = 0; c < specs.size(); ++c) {
+  for (size_t c = 0; c < fixtures.size(); ++c) {
     for (OPJ_UINT32 y = 0; y < image->comps[c].h; ++y) {
       for (OPJ_UINT32 x = 0; x < image->comps[c].w; ++x) {
-        image->comps[c].data[y * image->comps[c].w + x] = specs[c].sample(x, y);
+        image->comps[c].data[y * image->comps[c].w + x] =
+            fixtures[c].sample(x, y);
       }
     }
   }
@@ -79,7 +80,7 @@ bool IsSubsampled(const std::vector<uint8_t>& bytes) {
   return false;
 }
 
-ComponentSpec Flat(int value, int precision = 8) {
+ComponentFixture Flat(int value, int precision = 8) {
   return {precision, false, 1, 1, [value](int, int) { return value; }};
 }
 
@@ -148,6 +149,10 @@ TEST(Jpeg2000DecoderTest, OtherComponentCountsAndBoxFilesAreRefused) {
   const std::vector<uint8_t> file =
       EncodeJ2k(4, 4, {Flat(1), Flat(2), Flat(3)});
   ASSERT_TRUE(Decode(Jpeg2000Decoder(), file).decoded);
+  const Decoded wide = Decode(Jpeg2000Decoder(),
+                              EncodeJ2k(40000, 1, {Flat(1), Flat(2), Flat(3)}));
+  EXPECT_FALSE(wide.accepted);
+  EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
   EXPECT_FALSE(Decode(Jpeg2000Decoder(), std::span(file).first(4)).accepted);
 
   const auto folder = CorpusFolder("j2k");

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct JpegSpec {
+struct JpegFixture {
   J_COLOR_SPACE input;   // colour space of the samples handed over
   J_COLOR_SPACE stored;  // colour space written into the file
   bool adobe_marker = true;
@@ -24,7 +24,7 @@ struct JpegSpec {
 
 // Encodes a picture whose every pixel is `pixel` except for a gradient in
 // the first sample, which gives the truncation test rows to tell apart.
-std::vector<uint8_t> EncodeJpeg(const JpegSpec& spec,
+std::vector<uint8_t> EncodeJpeg(const JpegFixture& fixture,
                                 std::vector<uint8_t> pixel, bool gradient) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error{};
@@ -34,18 +34,18 @@ std::vector<uint8_t> EncodeJpeg(const JpegSpec& spec,
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
   const int components = static_cast<int>(pixel.size());
-  cinfo.image_width = spec.width;
-  cinfo.image_height = spec.height;
+  cinfo.image_width = fixture.width;
+  cinfo.image_height = fixture.height;
   cinfo.input_components = components;
-  cinfo.in_color_space = spec.input;
+  cinfo.in_color_space = fixture.input;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_colorspace(&cinfo, spec.stored);
-  cinfo.write_Adobe_marker = spec.adobe_marker;
+  jpeg_set_colorspace(&cinfo, fixture.stored);
+  cinfo.write_Adobe_marker = fixture.adobe_marker;
   jpeg_set_quality(&cinfo, 100, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(spec.width) * components);
+  std::vector<uint8_t> row(static_cast<size_t>(fixture.width) * components);
   while (cinfo.next_scanline < cinfo.image_height) {
-    for (int x = 0; x < spec.width; ++x) {
+    for (int x = 0; x < fixture.width; ++x) {
       for (int c = 0; c < components; ++c) row[x * components + c] = pixel[c];
       if (gradient) {
         row[x * components] = static_cast<uint8_t>(cinfo.next_scanline * 4);
@@ -94,7 +94,7 @@ TEST(JpegDecoderTest, ColourArrivesAsBgr) {
 TEST(JpegDecoderTest, CmykAndYcckConvertToRgb) {
   struct Case {
     const char* name;
-    JpegSpec spec;
+    JpegFixture fixture;
     std::vector<uint8_t> cmyk;
   };
   // All three are magenta: Adobe's files store 255 - ink.
@@ -106,7 +106,7 @@ TEST(JpegDecoderTest, CmykAndYcckConvertToRgb) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Decoded image =
-        Decode(JpegDecoder(), EncodeJpeg(c.spec, c.cmyk, false));
+        Decode(JpegDecoder(), EncodeJpeg(c.fixture, c.cmyk, false));
     ASSERT_TRUE(image.decoded);
     EXPECT_EQ(image.depth, 24);
     EXPECT_EQ(image.source_depth, 32);
@@ -139,17 +139,30 @@ TEST(JpegDecoderTest, BadInputIsRefusedWithAReason) {
   const Decoded empty = Decode(JpegDecoder(), only_soi);
   EXPECT_FALSE(empty.accepted);
   EXPECT_EQ(empty.failure, LoadFailure::kBadHeader);
-  std::vector<uint8_t> file =
+  const std::vector<uint8_t> file =
       EncodeJpeg({JCS_RGB, JCS_YCbCr}, {1, 2, 3}, false);
-  // The frame header's height (after FF C0, length, precision): 0.
-  for (size_t i = 0; i + 8 < file.size(); ++i) {
-    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-      file[i + 5] = 0;
-      file[i + 6] = 0;
-      break;
-    }
+  // The frame header (after FF C0, length, precision) holds height, width.
+  size_t frame = 0;
+  while (frame + 9 < file.size() &&
+         !(file[frame] == 0xFF && file[frame + 1] == 0xC0)) {
+    ++frame;
   }
-  EXPECT_FALSE(Decode(JpegDecoder(), file).accepted);
+  ASSERT_LT(frame + 9, file.size());
+  struct SizeCase {
+    int height, width;
+    LoadFailure failure;
+  };
+  for (const SizeCase& c : {SizeCase{0, 48, LoadFailure::kBadHeader},
+                            SizeCase{32, 40000, LoadFailure::kTooLarge}}) {
+    std::vector<uint8_t> patched = file;
+    patched[frame + 5] = static_cast<uint8_t>(c.height >> 8);
+    patched[frame + 6] = static_cast<uint8_t>(c.height);
+    patched[frame + 7] = static_cast<uint8_t>(c.width >> 8);
+    patched[frame + 8] = static_cast<uint8_t>(c.width);
+    const Decoded image = Decode(JpegDecoder(), patched);
+    EXPECT_FALSE(image.accepted) << c.width << " x " << c.height;
+    EXPECT_EQ(image.failure, c.failure) << c.width << " x " << c.height;
+  }
 }
 
 TEST(JpegDecoderTest, GoodFilesMatchAnIndependentDecoder) {

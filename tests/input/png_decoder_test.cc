@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PngSpec {
+struct PngFixture {
   int color_type;
   int bit_depth;
   bool trns;
@@ -28,7 +28,7 @@ void AppendBytes(png_structp png, png_bytep data, size_t size) {
 // A 4 x 2 picture whose samples walk through the depth's values; the
 // transparency chunk, when asked for, makes sample value 1 (or palette
 // entry 1) transparent.
-std::vector<uint8_t> EncodePng(const PngSpec& spec) {
+std::vector<uint8_t> EncodePng(const PngFixture& fixture) {
   constexpr int kWidth = 4, kHeight = 2;
   std::vector<uint8_t> out;
   png_structp png =
@@ -39,15 +39,16 @@ std::vector<uint8_t> EncodePng(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, AppendBytes, nullptr);
-  png_set_IHDR(png, info, kWidth, kHeight, spec.bit_depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, kWidth, kHeight, fixture.bit_depth,
+               fixture.color_type,
+               fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[4] = {
       {0, 0, 0}, {200, 10, 20}, {30, 200, 40}, {50, 60, 250}};
-  if (spec.color_type == PNG_COLOR_TYPE_PALETTE) {
+  if (fixture.color_type == PNG_COLOR_TYPE_PALETTE) {
     png_set_PLTE(png, info, palette, 4);
   }
-  if (spec.trns) {
+  if (fixture.trns) {
     png_byte alpha[2] = {255, 0};
     png_color_16 value{};
     value.gray = value.red = value.green = value.blue = 1;
@@ -57,22 +58,23 @@ std::vector<uint8_t> EncodePng(const PngSpec& spec) {
   const int channels = png_get_channels(png, info);
   const size_t row_bytes = png_get_rowbytes(png, info);
   std::vector<uint8_t> rows(row_bytes * kHeight);
-  const int max = (1 << spec.bit_depth) - 1;
+  const int max = (1 << fixture.bit_depth) - 1;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       for (int c = 0; c < channels; ++c) {
         int value = (x + y * kWidth + c) % (std::min(max, 3) + 1);
-        if (spec.bit_depth == 16) value = value * 0x1234 + (c == 0 ? 0xAB : 0);
+        if (fixture.bit_depth == 16)
+          value = value * 0x1234 + (c == 0 ? 0xAB : 0);
         const int index = x * channels + c;
         uint8_t* row = rows.data() + y * row_bytes;
-        if (spec.bit_depth == 16) {
+        if (fixture.bit_depth == 16) {
           row[2 * index] = static_cast<uint8_t>(value >> 8);
           row[2 * index + 1] = static_cast<uint8_t>(value);
-        } else if (spec.bit_depth == 8) {
+        } else if (fixture.bit_depth == 8) {
           row[index] = static_cast<uint8_t>(value);
         } else {
-          const int per_byte = 8 / spec.bit_depth;
-          const int shift = 8 - spec.bit_depth * (index % per_byte + 1);
+          const int per_byte = 8 / fixture.bit_depth;
+          const int shift = 8 - fixture.bit_depth * (index % per_byte + 1);
           row[index / per_byte] |= static_cast<uint8_t>(value << shift);
         }
       }
@@ -89,7 +91,7 @@ std::vector<uint8_t> EncodePng(const PngSpec& spec) {
 
 struct DepthCase {
   const char* name;
-  PngSpec spec;
+  PngFixture fixture;
   int depth;
   int source_depth;
   bool value_one_transparent;  // the chunk shows as alpha 0 on value 1
@@ -114,7 +116,7 @@ TEST(PngDecoderTest, DepthFollowsColourTypeAndTransparencyChunk) {
   };
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> file = EncodePng(c.spec);
+    const std::vector<uint8_t> file = EncodePng(c.fixture);
     ASSERT_FALSE(file.empty());
     const Decoded image = Decode(PngDecoder(), file);
     ASSERT_TRUE(image.accepted);
@@ -249,17 +251,27 @@ TEST(PngDecoderTest, EveryCorpusFileIsReadOrRefusedWithoutHarm) {
 TEST(PngDecoderTest, OtherFormatsAndBadSizesAreRefused) {
   const uint8_t not_png[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'};
   EXPECT_FALSE(Decode(PngDecoder(), not_png).accepted);
-  std::vector<uint8_t> file = EncodePng({PNG_COLOR_TYPE_RGB, 8, false});
-  // Width 40000 in the header (bytes 16..19), with the chunk's CRC (over
-  // bytes 12..28) made right again.
-  file[18] = 0x9C;
-  file[19] = 0x40;
-  const uLong crc = crc32(0, file.data() + 12, 17);
-  for (int i = 0; i < 4; ++i)
-    file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-  const Decoded wide = Decode(PngDecoder(), file);
-  EXPECT_FALSE(wide.accepted);
-  EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
+  const std::vector<uint8_t> file = EncodePng({PNG_COLOR_TYPE_RGB, 8, false});
+  // Sizes patched into the header (width at bytes 16..19, height at
+  // 20..23), with the chunk's CRC (over bytes 12..28) made right again:
+  // a side beyond 32767, and 20000 x 20000, more pixels than are read.
+  struct SizeCase {
+    uint32_t width, height;
+  };
+  for (const SizeCase& c : {SizeCase{40000, 2}, SizeCase{20000, 20000}}) {
+    std::vector<uint8_t> patched = file;
+    for (int i = 0; i < 4; ++i) {
+      patched[16 + i] = static_cast<uint8_t>(c.width >> (24 - 8 * i));
+      patched[20 + i] = static_cast<uint8_t>(c.height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, patched.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) {
+      patched[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    }
+    const Decoded image = Decode(PngDecoder(), patched);
+    EXPECT_FALSE(image.accepted) << c.width << " x " << c.height;
+    EXPECT_EQ(image.failure, LoadFailure::kTooLarge);
+  }
   const std::vector<uint8_t> cut(file.begin(), file.begin() + 20);
   EXPECT_FALSE(Decode(PngDecoder(), cut).accepted);
 }

@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TiffSpec {
+struct TiffFixture {
   int compression = COMPRESSION_NONE;
   int samples = 3;
   int bits = 8;
@@ -19,38 +19,39 @@ struct TiffSpec {
   bool alpha = false;
 };
 
-// Writes a 6 x 4 picture with libtiff into a temporary file and returns its
-// bytes; sample values are 40 * channel + 10 * row.
-std::vector<uint8_t> EncodeTiff(const TiffSpec& spec) {
+// Writes a picture (6 x 4 unless told) with libtiff into a temporary file and
+// returns its bytes; sample values are 40 * channel + 10 * row.
+std::vector<uint8_t> EncodeTiff(const TiffFixture& fixture, int width = 6,
+                                int height = 4) {
   char path[] = "/tmp/pixtrate-tiff-XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return {};
   close(fd);
-  constexpr int kWidth = 6, kHeight = 4;
+  const int kWidth = width, kHeight = height;
   TIFF* tiff = TIFFOpen(path, "w");
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.bits);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, fixture.samples);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, fixture.bits);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, fixture.photometric);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, fixture.compression);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
-  if (spec.alpha) {
+  if (fixture.alpha) {
     const uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
   }
   const size_t row_bytes =
-      (static_cast<size_t>(kWidth) * spec.samples * spec.bits + 7) / 8;
+      (static_cast<size_t>(kWidth) * fixture.samples * fixture.bits + 7) / 8;
   std::vector<uint8_t> row(row_bytes);
   for (int y = 0; y < kHeight; ++y) {
     for (size_t i = 0; i < row_bytes; ++i) {
       row[i] = static_cast<uint8_t>(
-          spec.bits == 8 ? 40 * (i % spec.samples) + 10 * y : 0x5A + y);
+          fixture.bits == 8 ? 40 * (i % fixture.samples) + 10 * y : 0x5A + y);
     }
-    if (spec.alpha) {
+    if (fixture.alpha) {
       for (int x = 0; x < kWidth; ++x)
-        row[x * spec.samples + spec.samples - 1] = 255;
+        row[x * fixture.samples + fixture.samples - 1] = 255;
     }
     TIFFWriteScanline(tiff, row.data(), y, 0);
   }
@@ -130,7 +131,10 @@ TEST(TiffDecoderTest, PixelsTheRgbaReaderCannotTakeGiveTransparentBlack) {
   }
 }
 
-TEST(TiffDecoderTest, OtherFormatsAndCutFilesAreRefused) {
+TEST(TiffDecoderTest, OtherFormatsCutFilesAndHugeSizesAreRefused) {
+  const Decoded wide = Decode(TiffDecoder(), EncodeTiff({}, 40000, 1));
+  EXPECT_FALSE(wide.accepted);
+  EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
   const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   EXPECT_FALSE(Decode(TiffDecoder(), png).accepted);
   const std::vector<uint8_t> file = EncodeTiff({});
