@@ -119,8 +119,14 @@ std::optional<RasterImage> LoadImage(const std::string& path,
   FileBytes file;
   *failure = ReadWholeFile(path, &file);
   if (*failure != LoadFailure::kNone) return std::nullopt;
-  const std::span<const uint8_t> bytes = file.span();
+  return LoadImageBytes(file.span(), path, failure);
+}
 
+std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
+                                          const std::string& path,
+                                          LoadFailure* failure) {
+  LoadFailure ignored;
+  if (failure == nullptr) failure = &ignored;
   LoadFailure kept = LoadFailure::kNotRecognised;
   LoadFailure seen = LoadFailure::kNone;
   if (std::optional<RasterImage> image = ReadBmpFile(bytes, &seen)) {
