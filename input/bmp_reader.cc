@@ -126,6 +126,11 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
   bmp->width = static_cast<int>(width);
   bmp->height = static_cast<int>(height);
 
+  // JPEG and PNG payloads leave the bit count 0; they are not read here.
+  if (bmp->compression == kJpeg || bmp->compression == kPng) {
+    *failure = LoadFailure::kUnsupported;
+    return false;
+  }
   const int bpp = bmp->bpp;
   if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 &&
       bpp != 32) {
@@ -146,10 +151,6 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
     case kAlphaBitFields:
       if (bpp != 16 && bpp != 32) return false;
       break;
-    case kJpeg:
-    case kPng:
-      *failure = LoadFailure::kUnsupported;
-      return false;
     default:
       return false;
   }

@@ -96,16 +96,23 @@ std::optional<RasterImage> DecodeAccepted(DecodeState& state,
   return image;
 }
 
-// The BMP reader comes first and the icon reader second, as BMP and icon
-// files have firm signatures; then the registered decoders in the order in
-// which they were registered, TGA, which has no signature, last of all.
-constexpr std::string_view kBmpReaderName = "BMP";
-constexpr std::string_view kIconReaderName = "ICO";
+// The readers of our own, tried before the registered decoders: BMP and icon
+// files have firm signatures. The decoders follow in the order in which they
+// were registered, TGA, which has no signature, last of all. This table and
+// EnableAllDecoders are the only places that state the order.
+struct OwnReader {
+  std::string_view name;
+  std::optional<RasterImage> (*read)(std::span<const uint8_t> bytes,
+                                     LoadFailure* failure);
+};
+constexpr OwnReader kOwnReaders[] = {{"BMP", ReadBmpFile},
+                                     {"ICO", ReadIconFile}};
 
 }  // namespace
 
 std::vector<std::string_view> ReaderOrder() {
-  std::vector<std::string_view> names = {kBmpReaderName, kIconReaderName};
+  std::vector<std::string_view> names;
+  for (const OwnReader& reader : kOwnReaders) names.push_back(reader.name);
   for (const ImageDecoder* decoder : DecoderRegistry::Instance().Decoders()) {
     names.push_back(decoder->name);
   }
@@ -119,20 +126,23 @@ std::optional<RasterImage> LoadImage(const std::string& path,
   FileBytes file;
   *failure = ReadWholeFile(path, &file);
   if (*failure != LoadFailure::kNone) return std::nullopt;
-  const std::span<const uint8_t> bytes = file.span();
+  return LoadImageBytes(file.span(), path, failure);
+}
 
+std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
+                                          const std::string& path,
+                                          LoadFailure* failure) {
+  LoadFailure ignored;
+  if (failure == nullptr) failure = &ignored;
   LoadFailure kept = LoadFailure::kNotRecognised;
-  LoadFailure seen = LoadFailure::kNone;
-  if (std::optional<RasterImage> image = ReadBmpFile(bytes, &seen)) {
-    *failure = LoadFailure::kNone;
-    return image;
+  for (const OwnReader& reader : kOwnReaders) {
+    LoadFailure seen = LoadFailure::kNone;
+    if (std::optional<RasterImage> image = reader.read(bytes, &seen)) {
+      *failure = LoadFailure::kNone;
+      return image;
+    }
+    NoteFailure(seen, &kept);
   }
-  NoteFailure(seen, &kept);
-  if (std::optional<RasterImage> image = ReadIconFile(bytes, &seen)) {
-    *failure = LoadFailure::kNone;
-    return image;
-  }
-  NoteFailure(seen, &kept);
   for (const ImageDecoder* decoder : DecoderRegistry::Instance().Decoders()) {
     DecodeState state;
     state.path = path;

@@ -1,7 +1,9 @@
 #ifndef PIXTRATE_INPUT_LOADER_H_
 #define PIXTRATE_INPUT_LOADER_H_
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,12 @@ namespace pixtrate {
 // reader accepts it.
 std::optional<RasterImage> LoadImage(const std::string& path,
                                      LoadFailure* failure = nullptr);
+
+// The same for a file already in memory; `path` is for the decoders'
+// messages only.
+std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
+                                          const std::string& path,
+                                          LoadFailure* failure = nullptr);
 
 // Loads into a numbered slot. The slot's image is released first, so a failed
 // load leaves the slot empty; the result is then null.

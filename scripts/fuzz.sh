@@ -21,6 +21,7 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 declare -A seeds=(
   [fuzz_jpeg2000_decoder]=j2k [fuzz_jpeg_decoder]=jpeg
   [fuzz_png_decoder]=png [fuzz_tiff_decoder]=tiff [fuzz_loader]=.
+  [fuzz_tga_decoder]=tga
 )
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
