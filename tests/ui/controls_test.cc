@@ -41,6 +41,13 @@ TEST(ScrollAreaTest, StepsWheelBarsAndKeptOffsets) {
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(area.viewport(), &down);
   EXPECT_EQ(vertical->value(), 40);  // two notches
+  QTest::keyClick(&area, Qt::Key_PageDown);
+  EXPECT_EQ(vertical->value(), 40 + area.viewport()->height());
+  QTest::keyClick(&area, Qt::Key_End);
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+  QTest::keyClick(&area, Qt::Key_Home);
+  EXPECT_EQ(vertical->value(), 0);
+  vertical->setValue(40);
 
   // Offsets stay where the new content allows them, else drop back.
   horizontal->setValue(50);
