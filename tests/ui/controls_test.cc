@@ -70,8 +70,7 @@ TEST(ScrollAreaTest, StepsWheelBarsAndKeptOffsets) {
 void MakeRow(ImageTable& table, ImageId id,
              std::vector<std::array<uint8_t, 4>> px) {
   ASSERT_TRUE(table.CreateBlankImage(id, static_cast<int>(px.size()), 1, 32));
-  NativeImage native = table.NativeImageHandle(id);
-  uint8_t* pixels = const_cast<uint8_t*>(native.pixels);
+  uint8_t* pixels = table.Find(id)->pixels.get();
   for (size_t i = 0; i < px.size(); ++i) {
     std::copy(px[i].begin(), px[i].end(), pixels + 4 * i);
   }
