@@ -5,6 +5,10 @@
 # PIXTRATE_SANITIZE; every library, program and test goes through here.
 function(pixtrate_setup_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # libFuzzer builds: coverage for every target; only fuzzers get the main.
+  if(PIXTRATE_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(PIXTRATE_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=${PIXTRATE_SANITIZE} -fno-omit-frame-pointer
@@ -40,5 +44,23 @@ function(pixtrate_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  pixtrate_setup_target(${name})
+endfunction()
+
+# pixtrate_add_fuzzer(<name> SOURCES ... [LIBS ...] [DEFINITIONS ...])
+# A fuzz target: a source defining LLVMFuzzerTestOneInput. With PIXTRATE_FUZZ
+# it is a libFuzzer program (clang); otherwise it is linked with a small main
+# that replays the files and folders named on its command line, so every
+# build can run the crash files and the corpus through it.
+function(pixtrate_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  if(PIXTRATE_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cc)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   pixtrate_setup_target(${name})
 endfunction()

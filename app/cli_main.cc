@@ -1,0 +1,98 @@
+// pixtrate-cli: the window's road without the window, for build scripts.
+// Run `pixtrate-cli --help` for the commands. Links no Qt.
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/cli_options.h"
+#include "app/pam_writer.h"
+#include "core/image_code.h"
+#include "core/image_table.h"
+#include "input/decoder_registry.h"
+#include "input/loader.h"
+
+namespace pixtrate {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void Complain(std::string_view file, std::string_view reason) {
+  std::fprintf(stderr, "pixtrate-cli: %.*s: %.*s\n",
+               static_cast<int>(file.size()), file.data(),
+               static_cast<int>(reason.size()), reason.data());
+}
+
+// Writes to the file, or to standard output when there is none.
+bool WriteOutput(const std::optional<std::string>& path,
+                 std::string_view bytes) {
+  std::FILE* out = path ? std::fopen(path->c_str(), "wb") : stdout;
+  if (out == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ok = (path ? std::fclose(out) : std::fflush(out)) == 0 && ok;
+  return ok;
+}
+
+int Run(const CliOptions& options) {
+  ImageTable table;
+  LoadFailure failure = LoadFailure::kNone;
+  if (!LoadImageFile(table, SourceImage, options.image, &failure)) {
+    Complain(options.image, DescribeLoadFailure(failure));
+    return kExitFailed;
+  }
+  const RasterImage& image = *table.Find(SourceImage);
+  std::string output;
+  switch (options.command) {
+    case CliCommand::kInfo:
+      output = "width: " + std::to_string(image.width) +
+               "\nheight: " + std::to_string(image.height) +
+               "\ndepth: " + std::to_string(image.depth) +
+               "\nsource-depth: " + std::to_string(image.source_depth) +
+               "\nalpha: " + (table.ImageHasAlpha(SourceImage) ? "yes" : "no") +
+               "\n";
+      break;
+    case CliCommand::kDecode:
+      output = EncodePam(image);
+      break;
+    case CliCommand::kConvert:
+      // As the window does it: the code of a working copy (the generator
+      // repaints it), and the saved file ends with one more CR LF.
+      if (table.DuplicateImage(SourceImage, WorkingImage) == NoImage) {
+        Complain(options.image, DescribeLoadFailure(LoadFailure::kNoMemory));
+        return kExitFailed;
+      }
+      output = GenerateImageCode(table, WorkingImage) + "\r\n";
+      break;
+    case CliCommand::kHelp:
+      break;
+  }
+  if (!WriteOutput(options.output, output)) {
+    Complain(options.output.value_or("standard output"), "cannot be written");
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+}  // namespace pixtrate
+
+int main(int argc, char** argv) {
+  using namespace pixtrate;
+  std::string error;
+  const std::optional<CliOptions> options = ParseCliOptions(
+      std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)),
+      &error);
+  if (!options) {
+    std::fprintf(stderr, "pixtrate-cli: %s\nTry 'pixtrate-cli --help'.\n",
+                 error.c_str());
+    return 2;
+  }
+  if (options->command == CliCommand::kHelp) {
+    std::fputs(kCliUsage, stdout);
+    return 0;
+  }
+  EnableAllDecoders();
+  return Run(*options);
+}

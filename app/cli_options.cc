@@ -1,0 +1,119 @@
+#include "app/cli_options.h"
+
+#include <string_view>
+
+namespace pixtrate {
+namespace {
+
+constexpr unsigned Bit(CliCommand command) {
+  return 1u << static_cast<unsigned>(command);
+}
+
+// One option: its spellings, the commands that take it, and what its value
+// does. A new option is one more row.
+struct OptionSpec {
+  std::string_view short_name;
+  std::string_view long_name;
+  unsigned commands;
+  void (*apply)(CliOptions& options, std::string value);
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"-o", "--output", Bit(CliCommand::kConvert) | Bit(CliCommand::kDecode),
+     [](CliOptions& options, std::string value) {
+       options.output = std::move(value);
+     }},
+};
+
+std::optional<CliCommand> CommandNamed(std::string_view name) {
+  if (name == "convert") return CliCommand::kConvert;
+  if (name == "info") return CliCommand::kInfo;
+  if (name == "decode") return CliCommand::kDecode;
+  return std::nullopt;
+}
+
+const OptionSpec* OptionNamed(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.short_name || name == spec.long_name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char kCliUsage[] =
+    "Usage: pixtrate-cli COMMAND IMAGE [OPTIONS]\n"
+    "\n"
+    "Reads a BMP, ICO, JPEG, JPEG 2000 codestream, PNG, TIFF or TGA image,\n"
+    "recognised by its content, not its name.\n"
+    "\n"
+    "Commands:\n"
+    "  convert IMAGE [-o FILE]  write the C code text of IMAGE at its own\n"
+    "                           size, followed by one CR LF, exactly as the\n"
+    "                           window saves it; to standard output without "
+    "-o\n"
+    "  info IMAGE               print width, height, depth, source depth and\n"
+    "                           whether the image has alpha, one per line\n"
+    "  decode IMAGE -o FILE     write the loaded picture as a PAM file\n"
+    "                           (TUPLTYPE RGB or RGB_ALPHA, rows top-down)\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE        where to write the result\n"
+    "  -h, --help               show this text\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the image cannot be read or the\n"
+    "output cannot be written (with a one-line message on standard error),\n"
+    "2 for a usage error.\n";
+
+std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
+                                          std::string* error) {
+  CliOptions options;
+  for (const char* arg : args) {
+    const std::string_view a = arg;
+    if (a == "-h" || a == "--help") return options;  // kHelp
+  }
+  if (args.empty()) {
+    *error = "no command given";
+    return std::nullopt;
+  }
+  const std::optional<CliCommand> command = CommandNamed(args[0]);
+  if (!command) {
+    *error = "unknown command '" + std::string(args[0]) + "'";
+    return std::nullopt;
+  }
+  options.command = *command;
+  bool have_image = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg.size() > 1 && arg[0] == '-') {
+      const OptionSpec* spec = OptionNamed(arg);
+      if (spec == nullptr || (spec->commands & Bit(*command)) == 0) {
+        *error = "unknown option '" + std::string(arg) + "' for " +
+                 std::string(args[0]);
+        return std::nullopt;
+      }
+      if (i + 1 >= args.size()) {
+        *error = "option '" + std::string(arg) + "' needs a value";
+        return std::nullopt;
+      }
+      spec->apply(options, args[++i]);
+    } else if (!have_image) {
+      options.image = arg;
+      have_image = true;
+    } else {
+      *error = "unexpected argument '" + std::string(arg) + "'";
+      return std::nullopt;
+    }
+  }
+  if (!have_image) {
+    *error = "no image given";
+    return std::nullopt;
+  }
+  if (options.command == CliCommand::kDecode && !options.output) {
+    *error = "decode needs -o FILE";
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace pixtrate

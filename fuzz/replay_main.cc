@@ -1,0 +1,45 @@
+// Replays files through a fuzz target without libFuzzer: each argument is a
+// file or a folder searched recursively. Missing arguments are skipped, so
+// a checkout without the image suites still runs the crash files.
+// Run: fuzz_png_decoder FILE_OR_FOLDER...
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+void Replay(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (int i = 1; i < argc; ++i) {
+    const fs::path path = argv[i];
+    if (fs::is_regular_file(path)) {
+      Replay(path);
+      ++files;
+    } else if (fs::is_directory(path)) {
+      for (const auto& entry : fs::recursive_directory_iterator(path)) {
+        if (!entry.is_regular_file()) continue;
+        Replay(entry.path());
+        ++files;
+      }
+    } else {
+      std::fprintf(stderr, "skipped (missing): %s\n", argv[i]);
+    }
+  }
+  std::printf("replayed %d files\n", files);
+  return 0;
+}

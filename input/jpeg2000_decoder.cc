@@ -1,0 +1,272 @@
+// Raw JPEG 2000 codestreams through OpenJPEG 2.5, from the bytes in memory.
+// The codestream is decoded in the probe, which accepts it only when it
+// yields three or four components; the decode step copies the planes.
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "input/decoder_registry.h"
+#include "input/picture_limits.h"
+
+namespace pixtrate {
+namespace {
+
+// Start of codestream followed by the image and tile size marker. Files in
+// the JP2 box format start differently and are not read.
+constexpr uint8_t kCodestreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
+
+struct MemoryStream {
+  const uint8_t* bytes = nullptr;
+  OPJ_UINT64 size = 0;
+  OPJ_UINT64 offset = 0;
+};
+
+struct Jpeg2000Data : DecoderData {
+  opj_image_t* image = nullptr;
+
+  ~Jpeg2000Data() override {
+    if (image != nullptr) opj_image_destroy(image);
+  }
+};
+
+// Owns what only the probe needs.
+struct ProbeResources {
+  opj_codec_t* codec = nullptr;
+  opj_stream_t* stream = nullptr;
+  opj_image_t* image = nullptr;
+
+  ~ProbeResources() {
+    if (image != nullptr) opj_image_destroy(image);
+    if (stream != nullptr) opj_stream_destroy(stream);
+    if (codec != nullptr) opj_destroy_codec(codec);
+  }
+};
+
+OPJ_SIZE_T ReadMemory(void* out, OPJ_SIZE_T count, void* user) {
+  auto* stream = static_cast<MemoryStream*>(user);
+  const OPJ_UINT64 left = stream->size - stream->offset;
+  if (left == 0) return static_cast<OPJ_SIZE_T>(-1);  // end of stream
+  const OPJ_SIZE_T n = count < left ? count : static_cast<OPJ_SIZE_T>(left);
+  std::memcpy(out, stream->bytes + stream->offset, n);
+  stream->offset += n;
+  return n;
+}
+
+OPJ_OFF_T SkipMemory(OPJ_OFF_T count, void* user) {
+  auto* stream = static_cast<MemoryStream*>(user);
+  if (count < 0) {
+    const OPJ_UINT64 back = static_cast<OPJ_UINT64>(-count);
+    if (back > stream->offset) return -1;
+    stream->offset -= back;
+    return count;
+  }
+  const OPJ_UINT64 left = stream->size - stream->offset;
+  const OPJ_UINT64 n =
+      std::min<OPJ_UINT64>(static_cast<OPJ_UINT64>(count), left);
+  stream->offset += n;
+  return static_cast<OPJ_OFF_T>(n);
+}
+
+OPJ_BOOL SeekMemory(OPJ_OFF_T position, void* user) {
+  auto* stream = static_cast<MemoryStream*>(user);
+  if (position < 0 || static_cast<OPJ_UINT64>(position) > stream->size) {
+    return OPJ_FALSE;
+  }
+  stream->offset = static_cast<OPJ_UINT64>(position);
+  return OPJ_TRUE;
+}
+
+// OpenJPEG's messages are not wanted anywhere.
+void Quiet(const char*, void*) {}
+
+bool DecodeCodestream(DecodeState& state, ProbeResources& r,
+                      MemoryStream& memory) {
+  r.codec = opj_create_decompress(OPJ_CODEC_J2K);
+  if (r.codec == nullptr) return false;
+  opj_set_info_handler(r.codec, Quiet, nullptr);
+  opj_set_warning_handler(r.codec, Quiet, nullptr);
+  opj_set_error_handler(r.codec, Quiet, nullptr);
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);  // all layers, full size
+  if (!opj_setup_decoder(r.codec, &parameters)) return false;
+
+  r.stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+  if (r.stream == nullptr) return false;
+  opj_stream_set_user_data(r.stream, &memory, nullptr);
+  opj_stream_set_user_data_length(r.stream, memory.size);
+  opj_stream_set_read_function(r.stream, ReadMemory);
+  opj_stream_set_skip_function(r.stream, SkipMemory);
+  opj_stream_set_seek_function(r.stream, SeekMemory);
+
+  if (!opj_read_header(r.stream, r.codec, &r.image)) {
+    state.failure = LoadFailure::kBadHeader;
+    return false;
+  }
+  const opj_image_t* image = r.image;
+  if (image->numcomps != 3 && image->numcomps != 4) {
+    state.failure = LoadFailure::kUnsupported;
+    return false;
+  }
+  if (image->x1 <= image->x0 || image->y1 <= image->y0) {
+    state.failure = LoadFailure::kBadHeader;
+    return false;
+  }
+  if (!AcceptPictureSize(state, image->x1 - image->x0, image->y1 - image->y0)) {
+    return false;
+  }
+  if (!opj_decode(r.codec, r.stream, r.image) ||
+      !opj_end_decompress(r.codec, r.stream)) {
+    state.failure = LoadFailure::kBadHeader;
+    return false;
+  }
+  return true;
+}
+
+bool ProbeJpeg2000(DecodeState& state) {
+  if (state.bytes.size() < 5 ||
+      std::memcmp(state.bytes.data(), kCodestreamStart, 4) != 0) {
+    return false;
+  }
+  MemoryStream memory{state.bytes.data(), state.bytes.size(), 0};
+  ProbeResources resources;
+  if (!DecodeCodestream(state, resources, memory)) return false;
+  const opj_image_t* image = resources.image;
+  state.width = static_cast<int>(image->x1 - image->x0);
+  state.height = static_cast<int>(image->y1 - image->y0);
+  state.depth = 8 * static_cast<int>(image->numcomps);
+  state.source_depth = state.depth;
+  auto data = std::make_unique<Jpeg2000Data>();
+  data->image = std::exchange(resources.image, nullptr);
+  state.data = std::move(data);
+  return true;
+}
+
+// Brings a sample of any precision to 0..255: signed samples are offset by
+// half their range, wider samples keep their top 8 bits, narrower ones are
+// scaled up so that their largest value is 255.
+struct SampleScale {
+  int64_t offset = 0;
+  int64_t max = 255;
+  int shift = 0;
+  bool widen = false;
+
+  explicit SampleScale(const opj_image_comp_t& comp) {
+    const int precision =
+        static_cast<int>(std::clamp<OPJ_UINT32>(comp.prec, 1, 31));
+    max = (int64_t{1} << precision) - 1;
+    if (comp.sgnd) offset = int64_t{1} << (precision - 1);
+    if (precision > 8) shift = precision - 8;
+    widen = precision < 8;
+  }
+  uint8_t operator()(OPJ_INT32 sample) const {
+    const int64_t v = std::clamp<int64_t>(sample + offset, 0, max);
+    return static_cast<uint8_t>(widen ? v * 255 / max : v >> shift);
+  }
+};
+
+// One component as the copy reads it: a subsampled component has a column
+// and a row of its own for each picture column and row, its samples sitting
+// at multiples of dx and dy on the reference grid.
+struct ComponentReader {
+  const opj_image_comp_t* comp = nullptr;
+  SampleScale scale;
+  int channel = 0;
+  bool full_size = true;
+  bool plain_8_bit = false;  // unsigned 8-bit samples, copied as they are
+  std::vector<OPJ_UINT32> columns;
+
+  ComponentReader(const opj_image_t& image, const opj_image_comp_t& c,
+                  int target_channel, int width, int height)
+      : comp(&c), scale(c), channel(target_channel) {
+    full_size = c.dx == 1 && c.dy == 1 &&
+                c.w == static_cast<OPJ_UINT32>(width) &&
+                c.h == static_cast<OPJ_UINT32>(height);
+    plain_8_bit = full_size && c.prec == 8 && !c.sgnd;
+    if (full_size) return;
+    columns.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      const int64_t column =
+          static_cast<int64_t>((image.x0 + static_cast<OPJ_UINT32>(x)) / c.dx) -
+          c.x0;
+      columns[static_cast<size_t>(x)] = static_cast<OPJ_UINT32>(
+          std::clamp<int64_t>(column, 0, int64_t{c.w} - 1));
+    }
+  }
+
+  const OPJ_INT32* Row(const opj_image_t& image, int y) const {
+    int64_t row = y;
+    if (!full_size) {
+      row = static_cast<int64_t>((image.y0 + static_cast<OPJ_UINT32>(y)) /
+                                 comp->dy) -
+            comp->y0;
+      row = std::clamp<int64_t>(row, 0, int64_t{comp->h} - 1);
+    }
+    return comp->data + static_cast<size_t>(row) * comp->w;
+  }
+
+  void CopyRow(const OPJ_INT32* samples, uint8_t* out, int width,
+               int bytes_per_pixel) const {
+    out += channel;
+    if (plain_8_bit) {
+      for (int x = 0; x < width; ++x, out += bytes_per_pixel) {
+        *out = static_cast<uint8_t>(std::clamp<OPJ_INT32>(samples[x], 0, 255));
+      }
+    } else if (full_size) {
+      for (int x = 0; x < width; ++x, out += bytes_per_pixel) {
+        *out = scale(samples[x]);
+      }
+    } else {
+      for (int x = 0; x < width; ++x, out += bytes_per_pixel) {
+        *out = scale(samples[columns[static_cast<size_t>(x)]]);
+      }
+    }
+  }
+};
+
+bool DecodeJpeg2000(DecodeState& state, uint8_t* pixels, size_t stride,
+                    int flags) {
+  auto* data = static_cast<Jpeg2000Data*>(state.data.get());
+  if (data == nullptr || data->image == nullptr) return false;
+  const opj_image_t& image = *data->image;
+  // Components 0, 1, 2, 3 are red, green, blue, alpha; the target stores
+  // blue, green, red, alpha.
+  static constexpr int kChannel[4] = {2, 1, 0, 3};
+  std::vector<ComponentReader> readers;
+  for (OPJ_UINT32 c = 0; c < image.numcomps && c < 4; ++c) {
+    const opj_image_comp_t& comp = image.comps[c];
+    if (comp.data == nullptr || comp.w == 0 || comp.h == 0 || comp.dx == 0 ||
+        comp.dy == 0) {
+      continue;  // left black (and transparent)
+    }
+    readers.emplace_back(image, comp, kChannel[c], state.width, state.height);
+  }
+  // Row by row, all components at once, so the target is walked once.
+  const int bytes_per_pixel = state.depth / 8;
+  for (int y = 0; y < state.height; ++y) {
+    uint8_t* out = TargetRow(pixels, stride, state.height, y, flags);
+    for (const ComponentReader& reader : readers) {
+      reader.CopyRow(reader.Row(image, y), out, state.width, bytes_per_pixel);
+    }
+  }
+  return true;
+}
+
+void FinishJpeg2000(DecodeState& state) { state.data.reset(); }
+
+}  // namespace
+
+const ImageDecoder& Jpeg2000Decoder() {
+  static constexpr ImageDecoder kDecoder{"JPEG 2000", ProbeJpeg2000,
+                                         DecodeJpeg2000, FinishJpeg2000};
+  return kDecoder;
+}
+
+void EnableJpeg2000Decoder() {
+  static const bool registered = RegisterDecoder(Jpeg2000Decoder());
+  (void)registered;
+}
+
+}  // namespace pixtrate

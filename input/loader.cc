@@ -1,0 +1,183 @@
+#include "input/loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "input/bmp_reader.h"
+#include "input/decoder_registry.h"
+#include "input/ico_reader.h"
+#include "input/picture_limits.h"
+
+namespace pixtrate {
+namespace {
+
+// The file's bytes, read once and shared by every reader. Not zeroed: every
+// byte is overwritten by the read.
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  std::span<const uint8_t> span() const { return {data.get(), size}; }
+};
+
+LoadFailure ReadWholeFile(const std::string& path, FileBytes* file) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? LoadFailure::kNotFound
+                                               : LoadFailure::kUnreadable;
+  }
+  struct stat info {};
+  LoadFailure result = LoadFailure::kNone;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    result = LoadFailure::kUnreadable;
+  } else {
+    const size_t size = static_cast<size_t>(info.st_size);
+    file->data.reset(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
+    if (!file->data) {
+      result = LoadFailure::kNoMemory;
+    } else {
+      while (file->size < size) {
+        const ssize_t got =
+            read(fd, file->data.get() + file->size, size - file->size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+          result = LoadFailure::kUnreadable;
+          break;
+        }
+        if (got == 0) break;  // the file shrank: read what is there
+        file->size += static_cast<size_t>(got);
+      }
+    }
+  }
+  close(fd);
+  return result;
+}
+
+// A refusal that knows more than "not mine" wins over one that does not.
+void NoteFailure(LoadFailure seen, LoadFailure* kept) {
+  if (seen != LoadFailure::kNone && seen != LoadFailure::kNotRecognised &&
+      *kept == LoadFailure::kNotRecognised) {
+    *kept = seen;
+  }
+}
+
+// Runs the decoder that accepted the file: a zeroed target of the probe's
+// size, then the decode, whose result does not matter.
+std::optional<RasterImage> DecodeAccepted(DecodeState& state,
+                                          LoadFailure* failure) {
+  const ImageDecoder& decoder = *state.decoder;
+  std::optional<RasterImage> image;
+  const LoadFailure size =
+      CheckPictureSize(static_cast<uint64_t>(std::max(state.width, 0)),
+                       static_cast<uint64_t>(std::max(state.height, 0)));
+  if (size != LoadFailure::kNone || (state.depth != 24 && state.depth != 32)) {
+    *failure = size != LoadFailure::kNone ? size : LoadFailure::kBadHeader;
+  } else {
+    PixelLayout layout;
+    PixelMemory pixels =
+        AllocatePixels(state.width, state.height, state.depth, &layout);
+    if (!pixels) {
+      *failure = LoadFailure::kNoMemory;
+    } else {
+      decoder.DecodeImage(state, pixels.get(), layout.stride, RowsBottomUp);
+      image.emplace();
+      image->pixels = std::move(pixels);
+      image->width = static_cast<int16_t>(state.width);
+      image->height = static_cast<int16_t>(state.height);
+      image->depth = static_cast<uint8_t>(state.depth);
+      image->source_depth = static_cast<uint8_t>(state.source_depth);
+    }
+  }
+  decoder.FinishDecode(state);
+  return image;
+}
+
+// The BMP reader comes first and the icon reader second, as BMP and icon
+// files have firm signatures; then the registered decoders in the order in
+// which they were registered, TGA, which has no signature, last of all.
+constexpr std::string_view kBmpReaderName = "BMP";
+constexpr std::string_view kIconReaderName = "ICO";
+
+}  // namespace
+
+std::vector<std::string_view> ReaderOrder() {
+  std::vector<std::string_view> names = {kBmpReaderName, kIconReaderName};
+  for (const ImageDecoder* decoder : DecoderRegistry::Instance().Decoders()) {
+    names.push_back(decoder->name);
+  }
+  return names;
+}
+
+std::optional<RasterImage> LoadImage(const std::string& path,
+                                     LoadFailure* failure) {
+  LoadFailure ignored;
+  if (failure == nullptr) failure = &ignored;
+  FileBytes file;
+  *failure = ReadWholeFile(path, &file);
+  if (*failure != LoadFailure::kNone) return std::nullopt;
+  const std::span<const uint8_t> bytes = file.span();
+
+  LoadFailure kept = LoadFailure::kNotRecognised;
+  LoadFailure seen = LoadFailure::kNone;
+  if (std::optional<RasterImage> image = ReadBmpFile(bytes, &seen)) {
+    *failure = LoadFailure::kNone;
+    return image;
+  }
+  NoteFailure(seen, &kept);
+  if (std::optional<RasterImage> image = ReadIconFile(bytes, &seen)) {
+    *failure = LoadFailure::kNone;
+    return image;
+  }
+  NoteFailure(seen, &kept);
+  for (const ImageDecoder* decoder : DecoderRegistry::Instance().Decoders()) {
+    DecodeState state;
+    state.path = path;
+    state.bytes = bytes;
+    if (!decoder->ProbeImage(state)) {
+      NoteFailure(state.failure, &kept);
+      continue;
+    }
+    state.decoder = decoder;
+    std::optional<RasterImage> image = DecodeAccepted(state, failure);
+    if (image) *failure = LoadFailure::kNone;
+    return image;
+  }
+  *failure = kept;
+  return std::nullopt;
+}
+
+NativeImage LoadImageFile(ImageTable& table, ImageId slot,
+                          const std::string& path, LoadFailure* failure) {
+  table.ReleaseImage(slot);
+  std::optional<RasterImage> image = LoadImage(path, failure);
+  if (!image || !table.Store(slot, std::move(*image))) return {};
+  return table.NativeImageHandle(slot);
+}
+
+std::string_view DescribeLoadFailure(LoadFailure failure) {
+  switch (failure) {
+    case LoadFailure::kNone:
+      return "no failure";
+    case LoadFailure::kNotFound:
+      return "file not found";
+    case LoadFailure::kUnreadable:
+      return "cannot be read";
+    case LoadFailure::kNotRecognised:
+      return "not a recognised image";
+    case LoadFailure::kBadHeader:
+      return "invalid image header";
+    case LoadFailure::kUnsupported:
+      return "unsupported image variant";
+    case LoadFailure::kTooLarge:
+      return "too large";
+    case LoadFailure::kNoMemory:
+      return "out of memory";
+  }
+  return "unknown failure";
+}
+
+}  // namespace pixtrate

@@ -1,0 +1,35 @@
+#ifndef PIXTRATE_INPUT_LOADER_H_
+#define PIXTRATE_INPUT_LOADER_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/image_table.h"
+#include "core/raster_image.h"
+#include "input/image_decoder.h"
+
+namespace pixtrate {
+
+// Reads an image file, recognised by its content alone, never by its name.
+// The file is read once; the readers are tried in the order ReaderOrder()
+// gives. A decode that stops early still loads, its undecoded pixels 0.
+// nullopt, with the reason in `failure`, when the file cannot be read or no
+// reader accepts it.
+std::optional<RasterImage> LoadImage(const std::string& path,
+                                     LoadFailure* failure = nullptr);
+
+// Loads into a numbered slot. The slot's image is released first, so a failed
+// load leaves the slot empty; the result is then null.
+NativeImage LoadImageFile(ImageTable& table, ImageId slot,
+                          const std::string& path,
+                          LoadFailure* failure = nullptr);
+
+// The names of the readers in the order in which they are tried: the BMP
+// reader, the icon reader, then each registered decoder.
+std::vector<std::string_view> ReaderOrder();
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_INPUT_LOADER_H_

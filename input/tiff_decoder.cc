@@ -1,0 +1,193 @@
+// TIFF files through libtiff 4.5, opened over the bytes in memory. Every file
+// becomes a 32-bit picture by libtiff's RGBA reader.
+#include <tiffio.h>
+
+#include <bit>
+#include <cstring>
+
+#include "input/decoder_registry.h"
+#include "input/picture_limits.h"
+
+namespace pixtrate {
+namespace {
+
+// No single libtiff buffer (a strip, a tile, a table) may be larger than
+// this, so a small file cannot make libtiff ask for gigabytes.
+#ifdef PIXTRATE_FUZZ
+constexpr tmsize_t kMaxLibtiffAllocation = tmsize_t{64} << 20;
+#else
+constexpr tmsize_t kMaxLibtiffAllocation = tmsize_t{1} << 30;
+#endif
+
+struct MemoryFile {
+  const uint8_t* bytes = nullptr;
+  toff_t size = 0;
+  toff_t offset = 0;
+};
+
+struct TiffData : DecoderData {
+  MemoryFile file;
+  TIFF* tiff = nullptr;
+
+  ~TiffData() override {
+    if (tiff != nullptr) TIFFClose(tiff);
+  }
+};
+
+tmsize_t ReadMemory(thandle_t handle, void* out, tmsize_t count) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (count < 0) return -1;
+  const toff_t left = file->offset < file->size ? file->size - file->offset : 0;
+  const toff_t n = static_cast<toff_t>(count) < left ? count : left;
+  std::memcpy(out, file->bytes + file->offset, n);
+  file->offset += n;
+  return static_cast<tmsize_t>(n);
+}
+
+tmsize_t WriteMemory(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SeekMemory(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  int64_t base = 0;
+  if (whence == SEEK_CUR) base = static_cast<int64_t>(file->offset);
+  if (whence == SEEK_END) base = static_cast<int64_t>(file->size);
+  // A relative seek backwards arrives as a wrapped unsigned offset.
+  const int64_t target =
+      static_cast<int64_t>(static_cast<uint64_t>(base) + offset);
+  if (target < 0) return static_cast<toff_t>(-1);
+  file->offset = static_cast<toff_t>(target);
+  return file->offset;
+}
+
+int CloseMemory(thandle_t) { return 0; }
+
+toff_t SizeOfMemory(thandle_t handle) {
+  return static_cast<MemoryFile*>(handle)->size;
+}
+
+// libtiff reads strips and tiles straight from the "mapped" bytes.
+int MapMemory(thandle_t handle, void** base, toff_t* size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  *base = const_cast<uint8_t*>(file->bytes);
+  *size = file->size;
+  return 1;
+}
+
+void UnmapMemory(thandle_t, void*, toff_t) {}
+
+#ifdef PIXTRATE_FUZZ
+// Returning 1 keeps the message from libtiff's global handlers.
+int QuietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+#endif
+
+bool HasTiffSignature(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 8) return false;
+  const bool little = bytes[0] == 'I' && bytes[1] == 'I';
+  const bool big = bytes[0] == 'M' && bytes[1] == 'M';
+  if (!little && !big) return false;
+  const int version =
+      little ? bytes[2] | bytes[3] << 8 : bytes[3] | bytes[2] << 8;
+  return version == 42 || version == 43;  // classic TIFF, BigTIFF
+}
+
+bool ProbeTiff(DecodeState& state) {
+  if (!HasTiffSignature(state.bytes)) return false;
+  auto data = std::make_unique<TiffData>();
+  data->file = {state.bytes.data(), state.bytes.size(), 0};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (options == nullptr) {
+    state.failure = LoadFailure::kNoMemory;
+    return false;
+  }
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
+#ifdef PIXTRATE_FUZZ
+  TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
+#endif
+  data->tiff = TIFFClientOpenExt(
+      state.path.empty() ? "memory" : state.path.c_str(), "rm", &data->file,
+      ReadMemory, WriteMemory, SeekMemory, CloseMemory, SizeOfMemory, MapMemory,
+      UnmapMemory, options);
+  TIFFOpenOptionsFree(options);
+  if (data->tiff == nullptr) {
+    state.failure = LoadFailure::kBadHeader;
+    return false;
+  }
+  uint32_t width = 0, height = 0;
+  uint16_t compression = COMPRESSION_NONE, bits_per_sample = 1,
+           samples_per_pixel = 1;
+  TIFFGetField(data->tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(data->tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetFieldDefaulted(data->tiff, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(data->tiff, TIFFTAG_BITSPERSAMPLE, &bits_per_sample);
+  TIFFGetFieldDefaulted(data->tiff, TIFFTAG_SAMPLESPERPIXEL,
+                        &samples_per_pixel);
+  // Old-style JPEG and the old Deflate code are left out on purpose.
+  if (compression == COMPRESSION_OJPEG ||
+      compression == COMPRESSION_ADOBE_DEFLATE) {
+    state.failure = LoadFailure::kUnsupported;
+    return false;
+  }
+  if (!AcceptPictureSize(state, width, height)) return false;
+  state.width = static_cast<int>(width);
+  state.height = static_cast<int>(height);
+  state.depth = 32;
+  state.source_depth = samples_per_pixel * bits_per_sample;
+  state.data = std::move(data);
+  return true;
+}
+
+// libtiff packs each pixel as the word A << 24 | B << 16 | G << 8 | R, which
+// little-endian memory holds as red, green, blue, alpha; the target wants
+// blue, green, red, alpha, so red and blue trade places.
+void WordsToBgra(uint8_t* row, int count) {
+  static_assert(std::endian::native == std::endian::little);
+  for (int i = 0; i < count; ++i, row += 4) {
+    uint32_t w;
+    std::memcpy(&w, row, 4);
+    w = (w & 0xFF00FF00u) | (w & 0xFFu) << 16 | (w >> 16 & 0xFFu);
+    std::memcpy(row, &w, 4);
+  }
+}
+
+bool DecodeTiff(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
+  auto* data = static_cast<TiffData*>(state.data.get());
+  if (data == nullptr) return false;
+  const int width = state.width;
+  const int height = state.height;
+  // A 32-bit target row is exactly one row of libtiff's raster, so libtiff
+  // writes into the target itself, in the target's row order, and each word
+  // is then put in byte order where it lies.
+  if (stride != 4 * static_cast<size_t>(width)) return false;
+  auto* raster = reinterpret_cast<uint32_t*>(pixels);
+  const int orientation =
+      (flags & RowsBottomUp) ? ORIENTATION_BOTLEFT : ORIENTATION_TOPLEFT;
+  if (!TIFFReadRGBAImageOriented(data->tiff, width, height, raster, orientation,
+                                 0)) {
+    // Whatever libtiff wrote before it failed is not kept.
+    std::memset(pixels, 0, stride * static_cast<size_t>(height));
+    state.failure = LoadFailure::kUnsupported;
+    return false;
+  }
+  for (int y = 0; y < height; ++y) {
+    WordsToBgra(pixels + static_cast<size_t>(y) * stride, width);
+  }
+  return true;
+}
+
+void FinishTiff(DecodeState& state) { state.data.reset(); }
+
+}  // namespace
+
+const ImageDecoder& TiffDecoder() {
+  static constexpr ImageDecoder kDecoder{"TIFF", ProbeTiff, DecodeTiff,
+                                         FinishTiff};
+  return kDecoder;
+}
+
+void EnableTiffDecoder() {
+  static const bool registered = RegisterDecoder(TiffDecoder());
+  (void)registered;
+}
+
+}  // namespace pixtrate

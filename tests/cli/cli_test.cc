@@ -1,0 +1,164 @@
+// pixtrate-cli as build scripts use it: run as a program on fixture files.
+// Run: ctest -R Cli
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/image_code.h"
+#include "core/image_table.h"
+#include "input/decoder_registry.h"
+#include "input/loader.h"
+#include "tests/input/own_test_support.h"
+
+namespace pixtrate::testing {
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program with the arguments (each quoted for the shell) and
+// collects its exit status and both output streams.
+CliRun RunCli(const std::vector<std::string>& args) {
+  const auto out = WriteTempFile("cli.out", Bytes{});
+  const auto err = WriteTempFile("cli.err", Bytes{});
+  std::string command = std::string("'") + PIXTRATE_CLI + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int raw = std::system(command.c_str());
+  CliRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadText(out);
+  run.err = ReadText(err);
+  return run;
+}
+
+// A 2 x 1 8-bit BMP: a light and a dark pixel.
+std::string PaletteBmp() {
+  Bytes b = {'B', 'M'};
+  Put32(b, 14 + 40 + 8 + 4);
+  Put32(b, 0);
+  Put32(b, 14 + 40 + 8);
+  Put32(b, 40);
+  Put32(b, 2);
+  Put32(b, 1);
+  Put16(b, 1);
+  Put16(b, 8);
+  for (int i = 0; i < 4; ++i) Put32(b, 0);
+  Put32(b, 2);  // colours used
+  Put32(b, 0);
+  b.insert(b.end(), {0xF0, 0xF0, 0xF0, 0, 0x10, 0x20, 0x30, 0});
+  b.insert(b.end(), {0, 1, 0, 0});
+  return WriteTempFile("palette.bmp", b).string();
+}
+
+// A 1 x 2 32-bit TGA, top row first: (1, 2, 3) alpha 4, (5, 6, 7) alpha 0.
+std::string AlphaTga() {
+  Bytes b(18, 0);
+  b[2] = 2, b[12] = 1, b[14] = 2, b[16] = 32, b[17] = 0x20;
+  b.insert(b.end(), {3, 2, 1, 4, 7, 6, 5, 0});
+  return WriteTempFile("alpha.tga", b).string();
+}
+
+TEST(CliTest, InfoPrintsTheImageRecord) {
+  const CliRun bmp = RunCli({"info", PaletteBmp()});
+  EXPECT_EQ(bmp.status, 0) << bmp.err;
+  EXPECT_EQ(bmp.out,
+            "width: 2\nheight: 1\ndepth: 24\nsource-depth: 8\nalpha: no\n");
+  const CliRun tga = RunCli({"info", AlphaTga()});
+  EXPECT_EQ(tga.out,
+            "width: 1\nheight: 2\ndepth: 32\nsource-depth: 32\nalpha: yes\n");
+}
+
+TEST(CliTest, DecodeWritesPamRowsTopDown) {
+  const auto pam = WriteTempFile("out.pam", Bytes{});
+  ASSERT_EQ(RunCli({"decode", AlphaTga(), "-o", pam.string()}).status, 0);
+  EXPECT_EQ(ReadText(pam),
+            std::string("P7\nWIDTH 1\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\n"
+                        "TUPLTYPE RGB_ALPHA\nENDHDR\n") +
+                std::string("\x01\x02\x03\x04\x05\x06\x07\x00", 8));
+  ASSERT_EQ(RunCli({"decode", PaletteBmp(), "--output", pam.string()}).status,
+            0);
+  EXPECT_EQ(ReadText(pam),
+            "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\n"
+            "ENDHDR\n\xF0\xF0\xF0\x30\x20\x10");
+}
+
+// The saved file of the window: the code text of the image at its own size,
+// then one more CR LF; the same bytes on standard output and in a file.
+TEST(CliTest, ConvertWritesTheCodeTextAndOneMoreLineBreak) {
+  const std::string image = PaletteBmp();
+  EnableAllDecoders();
+  ImageTable table;
+  ASSERT_TRUE(LoadImageFile(table, SourceImage, image));
+  ASSERT_NE(table.DuplicateImage(SourceImage, WorkingImage), NoImage);
+  const std::string expected = GenerateImageCode(table, WorkingImage) + "\r\n";
+  ASSERT_TRUE(expected.ends_with("};\r\n\r\n"));
+  // Width 2 and height 1, then the dark second pixel as bit 1.
+  EXPECT_NE(expected.find("0x02, 0x00, 0x01, 0x00,\r\n 0x02\r\n};"),
+            std::string::npos)
+      << expected;
+
+  const CliRun to_stdout = RunCli({"convert", image});
+  EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.out, expected);
+  const auto file = WriteTempFile("code.h", Bytes{});
+  const CliRun to_file = RunCli({"convert", image, "-o", file.string()});
+  EXPECT_EQ(to_file.status, 0);
+  EXPECT_TRUE(to_file.out.empty());
+  EXPECT_EQ(ReadText(file), expected);
+}
+
+TEST(CliTest, UnreadableImagesExitWithOneAndSayWhy) {
+  const std::string junk = WriteTempFile("junk.bin", Bytes(40, 0x55)).string();
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {{"/nonexistent/x.png", "file not found"},
+               {junk, "not a recognised image"}};
+  for (const auto& c : cases) {
+    for (const char* command : {"info", "convert"}) {
+      const CliRun run = RunCli({command, c.path});
+      EXPECT_EQ(run.status, 1) << command << " " << c.path;
+      EXPECT_EQ(run.err, "pixtrate-cli: " + c.path + ": " + c.reason + "\n");
+      EXPECT_TRUE(run.out.empty());
+    }
+  }
+}
+
+TEST(CliTest, UsageErrorsExitWithTwo) {
+  const std::string image = PaletteBmp();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"shrink", image},
+      {"info"},
+      {"decode", image},
+      {"info", image, "-o", "x"},
+      {"convert", image, "--width", "10"},
+      {"convert", image, "-o"},
+      {"info", image, image},
+  };
+  for (const auto& args : cases) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(run.err.find("pixtrate-cli: "), std::string::npos);
+    EXPECT_TRUE(run.out.empty());
+  }
+  const CliRun help = RunCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word :
+       {"convert IMAGE", "info IMAGE", "decode IMAGE", "-o"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace
+}  // namespace pixtrate::testing

@@ -1,0 +1,354 @@
+// The BMP reader, through the loader, on fixtures built here and on BMP
+// Suite. Run: ctest -R Bmp
+#include "input/bmp_reader.h"
+
+#include <map>
+
+#include "tests/input/decoder_test_support.h"
+#include "tests/input/own_test_support.h"
+
+// Fixtures name only the fields that matter to them; the rest keep their
+// defaults, which is what designated initializers are for.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace pixtrate::testing {
+namespace {
+
+constexpr ColorValue kRed = 0x0000FF;
+constexpr ColorValue kGreen = 0x00FF00;
+constexpr ColorValue kBlue = 0xFF0000;
+
+struct BmpSpec {
+  int header = 40;  // 12 for the OS/2 core header
+  int width = 1;
+  int height = 1;  // negative: top-down
+  int bpp = 24;
+  uint32_t compression = 0;
+  int planes = 1;
+  std::vector<ColorValue> palette;
+  std::vector<uint32_t> masks;  // after a 40-byte header, else inside it
+  uint32_t colours_used = 0;
+  Bytes pixels;  // as stored, rows padded
+};
+
+Bytes MakeBmp(const BmpSpec& spec) {
+  Bytes info;
+  Put32(info, static_cast<uint32_t>(spec.header));
+  if (spec.header == 12) {
+    Put16(info, static_cast<uint32_t>(spec.width));
+    Put16(info, static_cast<uint32_t>(spec.height));
+    Put16(info, static_cast<uint32_t>(spec.planes));
+    Put16(info, static_cast<uint32_t>(spec.bpp));
+  } else {
+    Put32(info, static_cast<uint32_t>(spec.width));
+    Put32(info, static_cast<uint32_t>(spec.height));
+    Put16(info, static_cast<uint32_t>(spec.planes));
+    Put16(info, static_cast<uint32_t>(spec.bpp));
+    Put32(info, spec.compression);
+    Put32(info, static_cast<uint32_t>(spec.pixels.size()));
+    Put32(info, 2835);
+    Put32(info, 2835);
+    Put32(info, spec.colours_used);
+    Put32(info, 0);
+    for (uint32_t mask : spec.masks) Put32(info, mask);
+    if (info.size() < static_cast<size_t>(spec.header)) {
+      info.resize(static_cast<size_t>(spec.header));
+    }
+  }
+  for (ColorValue c : spec.palette) {
+    info.push_back(static_cast<uint8_t>(BlueOf(c)));
+    info.push_back(static_cast<uint8_t>(GreenOf(c)));
+    info.push_back(static_cast<uint8_t>(RedOf(c)));
+    if (spec.header != 12) info.push_back(0);
+  }
+  Bytes file = {'B', 'M'};
+  Put32(file, static_cast<uint32_t>(14 + info.size() + spec.pixels.size()));
+  Put32(file, 0);
+  Put32(file, static_cast<uint32_t>(14 + info.size()));
+  file.insert(file.end(), info.begin(), info.end());
+  file.insert(file.end(), spec.pixels.begin(), spec.pixels.end());
+  return file;
+}
+
+// Rows are stored bottom-up: the first stored row is the picture's bottom.
+TEST(BmpReaderTest, PaletteImagesBecome24BitWithTheFilesDepth) {
+  const Bytes pal8 = MakeBmp({.width = 2,
+                              .height = 2,
+                              .bpp = 8,
+                              .palette = {kBlack, kRed, kGreen, kBlue},
+                              .pixels = {1, 2, 0, 0, 3, 0, 0, 0}});
+  EXPECT_TRUE(CheckLoaded(
+      LoadBytes(pal8), 2, 2, 24, 8,
+      {{0, 1, kRed}, {1, 1, kGreen}, {0, 0, kBlue}, {1, 0, kBlack}}));
+  // Nine pixels per row cross a byte; rows are padded to 4 bytes.
+  const Bytes pal1 = MakeBmp({.width = 9,
+                              .height = 1,
+                              .bpp = 1,
+                              .palette = {kBlack, kWhite},
+                              .pixels = {0b10000001, 0b10000000, 0, 0}});
+  EXPECT_TRUE(CheckLoaded(
+      LoadBytes(pal1), 9, 1, 24, 1,
+      {{0, 0, kWhite}, {1, 0, kBlack}, {7, 0, kWhite}, {8, 0, kWhite}}));
+  const Bytes pal2 = MakeBmp({.width = 3,
+                              .height = 1,
+                              .bpp = 2,
+                              .palette = {kBlack, kRed, kGreen, kBlue},
+                              .pixels = {0b01101100, 0, 0, 0}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(pal2), 3, 1, 24, 2,
+                          {{0, 0, kRed}, {1, 0, kGreen}, {2, 0, kBlue}}));
+  const Bytes pal4 = MakeBmp({.width = 3,
+                              .height = 1,
+                              .bpp = 4,
+                              .palette = {kBlack, kRed, kGreen, kBlue},
+                              .pixels = {0x21, 0x30, 0, 0}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(pal4), 3, 1, 24, 4,
+                          {{0, 0, kGreen}, {1, 0, kRed}, {2, 0, kBlue}}));
+}
+
+// Indices past a short palette give black; the OS/2 core header has 3-byte
+// palette entries and 16-bit sizes.
+TEST(BmpReaderTest, ShortPalettesAndCoreHeaders) {
+  const Bytes short_palette = MakeBmp({.width = 2,
+                                       .height = 1,
+                                       .bpp = 8,
+                                       .palette = {kRed, kGreen},
+                                       .colours_used = 2,
+                                       .pixels = {1, 7, 0, 0}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(short_palette), 2, 1, 24, 8,
+                          {{0, 0, kGreen}, {1, 0, kBlack}}));
+  BmpSpec core{
+      .header = 12, .width = 2, .height = 1, .bpp = 8, .pixels = {2, 1, 0, 0}};
+  core.palette.assign(256, kBlack);
+  core.palette[1] = kRed;
+  core.palette[2] = kBlue;
+  EXPECT_TRUE(CheckLoaded(LoadBytes(MakeBmp(core)), 2, 1, 24, 8,
+                          {{0, 0, kBlue}, {1, 0, kRed}}));
+}
+
+TEST(BmpReaderTest, TopDownRowsAndAlphaDropped) {
+  // 32 bits with alpha 0: the alpha byte is dropped, not composited.
+  const Bytes rgb32 =
+      MakeBmp({.width = 1,
+               .height = -2,
+               .bpp = 32,
+               .pixels = {0x30, 0x20, 0x10, 0x00, 0x60, 0x50, 0x40, 0x00}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(rgb32), 1, 2, 24, 32,
+                          {{0, 0, 0x302010}, {0, 1, 0x605040}}));
+  const Bytes rgb24 = MakeBmp(
+      {.width = 1, .height = 2, .bpp = 24, .pixels = {1, 2, 3, 0, 4, 5, 6, 0}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(rgb24), 1, 2, 24, 24,
+                          {{0, 1, 0x010203}, {0, 0, 0x040506}}));
+}
+
+// Narrow channels repeat their bits, so full white stays 255; wide channels
+// keep their top 8 bits.
+TEST(BmpReaderTest, BitFieldChannelsWidenByBitReplication) {
+  Bytes words;
+  for (uint32_t w : {0x7FFFu, 0x0421u, 0x7C00u}) Put16(words, w);
+  Put16(words, 0);
+  EXPECT_TRUE(CheckLoaded(
+      LoadBytes(MakeBmp({.width = 3, .bpp = 16, .pixels = words})), 3, 1, 24,
+      16, {{0, 0, kWhite}, {1, 0, 0x080808}, {2, 0, kRed}}));
+  Bytes rgb565;
+  for (uint32_t w : {0xFFFFu, 0x0020u}) Put16(rgb565, w);
+  EXPECT_TRUE(CheckLoaded(LoadBytes(MakeBmp({.width = 2,
+                                             .bpp = 16,
+                                             .compression = 3,
+                                             .masks = {0xF800, 0x07E0, 0x001F},
+                                             .pixels = rgb565})),
+                          2, 1, 24, 16, {{0, 0, kWhite}, {1, 0, 0x000400}}));
+  // 4-4-4 in a 56-byte header, and 10-10-10 in 32 bits.
+  Bytes rgb444;
+  Put16(rgb444, 0x0F8F);
+  Put16(rgb444, 0);
+  EXPECT_TRUE(
+      CheckLoaded(LoadBytes(MakeBmp({.header = 56,
+                                     .width = 1,
+                                     .bpp = 16,
+                                     .compression = 3,
+                                     .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+                                     .pixels = rgb444})),
+                  1, 1, 24, 16, {{0, 0, 0xFF88FF}}));
+  Bytes rgb1010102;
+  Put32(rgb1010102, (0x3FFu << 20) | (0x200u << 10) | 0x003u);
+  EXPECT_TRUE(CheckLoaded(
+      LoadBytes(MakeBmp({.header = 124,
+                         .width = 1,
+                         .bpp = 32,
+                         .compression = 3,
+                         .masks = {0x3FF00000, 0x000FFC00, 0x000003FF},
+                         .pixels = rgb1010102})),
+      1, 1, 24, 32, {{0, 0, 0x0080FF}}));
+}
+
+TEST(BmpReaderTest, RunLengthCodes) {
+  // RLE8 on a 4 x 3 picture: a run, end of line, a delta, an absolute run
+  // with its pad byte, end of bitmap. Skipped pixels stay black.
+  const Bytes rle8 =
+      MakeBmp({.width = 4,
+               .height = 3,
+               .bpp = 8,
+               .compression = 1,
+               .palette = {kBlack, kRed, kGreen, kBlue},
+               .pixels = {0x02, 0x01, 0x00, 0x00, 0x00, 0x02, 0x01, 0x00, 0x00,
+                          0x03, 0x02, 0x03, 0x02, 0x00, 0x00, 0x01}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(rle8), 4, 3, 24, 8,
+                          {{0, 2, kRed},
+                           {1, 2, kRed},
+                           {2, 2, kBlack},
+                           {0, 1, kBlack},
+                           {1, 1, kGreen},
+                           {2, 1, kBlue},
+                           {3, 1, kGreen},
+                           {0, 0, kBlack}}));
+  // RLE4: a run alternates the two nibbles; an absolute run of three.
+  const Bytes rle4 =
+      MakeBmp({.width = 6,
+               .height = 1,
+               .bpp = 4,
+               .compression = 2,
+               .palette = {kBlack, kRed, kGreen, kBlue},
+               .pixels = {0x03, 0x12, 0x00, 0x03, 0x32, 0x10, 0x00, 0x01}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(rle4), 6, 1, 24, 4,
+                          {{0, 0, kRed},
+                           {1, 0, kGreen},
+                           {2, 0, kRed},
+                           {3, 0, kBlue},
+                           {4, 0, kGreen},
+                           {5, 0, kRed}}));
+  // Runs longer than the row are cut at its end.
+  const Bytes overflow = MakeBmp({.width = 2,
+                                  .height = 1,
+                                  .bpp = 8,
+                                  .compression = 1,
+                                  .palette = {kBlack, kRed},
+                                  .pixels = {0xFF, 0x01, 0x00, 0x01}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(overflow), 2, 1, 24, 8,
+                          {{0, 0, kRed}, {1, 0, kRed}}));
+}
+
+// Pixel data that ends early: the rows present load, the rest stay black.
+TEST(BmpReaderTest, TruncatedPixelDataLoadsWhatIsThere) {
+  const Bytes file = MakeBmp({.width = 1,
+                              .height = 3,
+                              .bpp = 24,
+                              .pixels = {0xFF, 0x00, 0x00, 0x00, 0x00}});
+  EXPECT_TRUE(CheckLoaded(LoadBytes(file), 1, 3, 24, 24,
+                          {{0, 2, kBlue}, {0, 1, kBlack}, {0, 0, kBlack}}));
+}
+
+TEST(BmpReaderTest, InvalidHeadersAreRefusedWithAReason) {
+  const struct {
+    const char* name;
+    BmpSpec spec;
+    LoadFailure failure;
+  } cases[] = {
+      {"planes 2", {.planes = 2, .pixels = Bytes(4)}, LoadFailure::kBadHeader},
+      {"3 bits per pixel",
+       {.bpp = 3, .pixels = Bytes(4)},
+       LoadFailure::kBadHeader},
+      {"width 0", {.width = 0, .pixels = Bytes(4)}, LoadFailure::kBadHeader},
+      {"height 0", {.height = 0, .pixels = Bytes(4)}, LoadFailure::kBadHeader},
+      {"width 40000",
+       {.width = 40000, .pixels = Bytes(4)},
+       LoadFailure::kTooLarge},
+      {"20000 x 20000",
+       {.width = 20000, .height = 20000, .pixels = Bytes(4)},
+       LoadFailure::kTooLarge},
+      {"JPEG payload",
+       {.compression = 4, .pixels = Bytes(4)},
+       LoadFailure::kUnsupported},
+      {"64-byte header",
+       {.header = 64, .pixels = Bytes(4)},
+       LoadFailure::kUnsupported},
+      {"mask beyond 16 bits",
+       {.bpp = 16,
+        .compression = 3,
+        .masks = {0x1F0000, 0x7E0, 0x1F},
+        .pixels = Bytes(4)},
+       LoadFailure::kBadHeader},
+      {"RLE top-down",
+       {.height = -1, .bpp = 8, .compression = 1, .pixels = {0, 1}},
+       LoadFailure::kBadHeader},
+  };
+  for (const auto& c : cases) {
+    LoadFailure failure;
+    EXPECT_FALSE(ReadBmpFile(MakeBmp(c.spec), &failure)) << c.name;
+    EXPECT_EQ(failure, c.failure) << c.name;
+  }
+  LoadFailure failure;
+  const Bytes header_only = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(ReadBmpFile(header_only, &failure));
+  EXPECT_FALSE(ReadBmpFile(Bytes{'B'}, &failure));
+  EXPECT_EQ(failure, LoadFailure::kNotRecognised);
+}
+
+// BMP Suite's good files against Pillow's decode of the same picture. Two
+// files are compared with Pillow's decode of another encoding of it: Pillow
+// 9.4 misplaces the pixels of RLE4 absolute runs and cannot read rgb32bf.
+// Pillow widens 5- and 6-bit channels by v * 255 / max, which differs from
+// bit replication by at most 1.
+TEST(BmpReaderTest, GoodSuiteFilesMatchAnIndependentDecoder) {
+  const auto folder = CorpusFolder("bmp");
+  if (!folder) GTEST_SKIP() << "no BMP corpus";
+  const auto good = *folder / "bmpsuite" / "g";
+  const std::map<std::string, std::string> same_picture = {
+      {"pal4rle.bmp", "pal4.bmp"}, {"rgb32bf.bmp", "rgb24.bmp"}};
+  const auto files = FilesBelow(good);
+  ASSERT_GT(files.size(), 20u);
+  const auto references = PillowReferences(files);
+  if (!references) GTEST_SKIP() << "Pillow is not available";
+  for (const auto& file : files) {
+    const auto bytes = ReadFileBytes(file);
+    LoadFailure failure;
+    std::optional<RasterImage> image = ReadBmpFile(bytes, &failure);
+    ASSERT_TRUE(image) << file << ": " << DescribeLoadFailure(failure);
+    const bool core = bytes[14] == 12;  // bits per pixel sit elsewhere
+    EXPECT_EQ(image->source_depth, bytes[core ? 24 : 28]) << file;
+    const auto other = same_picture.find(file.filename().string());
+    const auto found = references->find(
+        other == same_picture.end() ? file : good / other->second);
+    ASSERT_NE(found, references->end()) << file;
+    const Reference& reference = found->second;
+    ASSERT_EQ(image->width, reference.width) << file;
+    ASSERT_EQ(image->height, reference.height) << file;
+    int largest = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        const uint8_t* ref =
+            &reference.rgba[4 * (static_cast<size_t>(y) * image->width + x)];
+        const ColorValue ours = PixelAt(*image, x, y);
+        largest = std::max({largest, std::abs(RedOf(ours) - ref[0]),
+                            std::abs(GreenOf(ours) - ref[1]),
+                            std::abs(BlueOf(ours) - ref[2])});
+      }
+    }
+    EXPECT_LE(largest, image->source_depth == 16 ? 1 : 0) << file;
+  }
+}
+
+// Questionable and bad files, and every other corpus BMP, load or are
+// refused with a reason; the sanitizer build checks that nothing is harmed.
+TEST(BmpReaderTest, EveryOtherCorpusFileLoadsOrIsRefused) {
+  const auto folder = CorpusFolder("bmp");
+  if (!folder) GTEST_SKIP() << "no BMP corpus";
+  int loaded = 0, refused = 0;
+  for (const auto& file : FilesBelow(*folder)) {
+    LoadFailure failure = LoadFailure::kNone;
+    std::optional<RasterImage> image =
+        ReadBmpFile(ReadFileBytes(file), &failure);
+    if (image) {
+      ++loaded;
+      EXPECT_EQ(failure, LoadFailure::kNone) << file;
+      EXPECT_EQ(image->depth, 24) << file;
+    } else {
+      ++refused;
+      EXPECT_NE(failure, LoadFailure::kNone) << file;
+    }
+  }
+  EXPECT_GT(loaded, 100);
+  EXPECT_GT(refused, 5);
+}
+
+}  // namespace
+}  // namespace pixtrate::testing

@@ -1,0 +1,268 @@
+// The PNG decoder, driven directly. Run: ctest -R PngDecoder
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "input/decoder_registry.h"
+#include "tests/input/decoder_test_support.h"
+
+namespace pixtrate::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PngSpec {
+  int color_type;
+  int bit_depth;
+  bool trns;
+  bool interlaced = false;
+};
+
+void AppendBytes(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+// A 4 x 2 picture whose samples walk through the depth's values; the
+// transparency chunk, when asked for, makes sample value 1 (or palette
+// entry 1) transparent.
+std::vector<uint8_t> EncodePng(const PngSpec& spec) {
+  constexpr int kWidth = 4, kHeight = 2;
+  std::vector<uint8_t> out;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, nullptr);
+  png_set_IHDR(png, info, kWidth, kHeight, spec.bit_depth, spec.color_type,
+               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[4] = {
+      {0, 0, 0}, {200, 10, 20}, {30, 200, 40}, {50, 60, 250}};
+  if (spec.color_type == PNG_COLOR_TYPE_PALETTE) {
+    png_set_PLTE(png, info, palette, 4);
+  }
+  if (spec.trns) {
+    png_byte alpha[2] = {255, 0};
+    png_color_16 value{};
+    value.gray = value.red = value.green = value.blue = 1;
+    png_set_tRNS(png, info, alpha, 2, &value);
+  }
+  png_write_info(png, info);
+  const int channels = png_get_channels(png, info);
+  const size_t row_bytes = png_get_rowbytes(png, info);
+  std::vector<uint8_t> rows(row_bytes * kHeight);
+  const int max = (1 << spec.bit_depth) - 1;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        int value = (x + y * kWidth + c) % (std::min(max, 3) + 1);
+        if (spec.bit_depth == 16) value = value * 0x1234 + (c == 0 ? 0xAB : 0);
+        const int index = x * channels + c;
+        uint8_t* row = rows.data() + y * row_bytes;
+        if (spec.bit_depth == 16) {
+          row[2 * index] = static_cast<uint8_t>(value >> 8);
+          row[2 * index + 1] = static_cast<uint8_t>(value);
+        } else if (spec.bit_depth == 8) {
+          row[index] = static_cast<uint8_t>(value);
+        } else {
+          const int per_byte = 8 / spec.bit_depth;
+          const int shift = 8 - spec.bit_depth * (index % per_byte + 1);
+          row[index / per_byte] |= static_cast<uint8_t>(value << shift);
+        }
+      }
+    }
+  }
+  std::vector<png_bytep> pointers;
+  for (int y = 0; y < kHeight; ++y)
+    pointers.push_back(rows.data() + y * row_bytes);
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+struct DepthCase {
+  const char* name;
+  PngSpec spec;
+  int depth;
+  int source_depth;
+  bool value_one_transparent;  // the chunk shows as alpha 0 on value 1
+};
+
+TEST(PngDecoderTest, DepthFollowsColourTypeAndTransparencyChunk) {
+  const DepthCase cases[] = {
+      {"palette", {PNG_COLOR_TYPE_PALETTE, 8, false}, 24, 8, false},
+      {"palette 2-bit + tRNS", {PNG_COLOR_TYPE_PALETTE, 2, true}, 32, 2, true},
+      {"palette 8-bit + tRNS", {PNG_COLOR_TYPE_PALETTE, 8, true}, 32, 8, true},
+      {"grey 1-bit + tRNS", {PNG_COLOR_TYPE_GRAY, 1, true}, 32, 1, true},
+      {"grey 2-bit + tRNS", {PNG_COLOR_TYPE_GRAY, 2, true}, 32, 2, true},
+      {"grey 4-bit + tRNS", {PNG_COLOR_TYPE_GRAY, 4, true}, 32, 4, true},
+      {"grey 4-bit", {PNG_COLOR_TYPE_GRAY, 4, false}, 24, 4, false},
+      {"grey 8-bit + tRNS", {PNG_COLOR_TYPE_GRAY, 8, true}, 24, 8, false},
+      {"grey 16-bit + tRNS", {PNG_COLOR_TYPE_GRAY, 16, true}, 24, 16, false},
+      {"grey+alpha 8-bit", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false}, 32, 8, false},
+      {"RGB 8-bit + tRNS", {PNG_COLOR_TYPE_RGB, 8, true}, 24, 24, false},
+      {"RGB 16-bit", {PNG_COLOR_TYPE_RGB, 16, false}, 24, 24, false},
+      {"RGBA 8-bit", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false}, 32, 32, false},
+      {"RGBA 16-bit", {PNG_COLOR_TYPE_RGB_ALPHA, 16, false}, 32, 32, false},
+  };
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> file = EncodePng(c.spec);
+    ASSERT_FALSE(file.empty());
+    const Decoded image = Decode(PngDecoder(), file);
+    ASSERT_TRUE(image.accepted);
+    EXPECT_TRUE(image.decoded);
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.depth, c.depth);
+    EXPECT_EQ(image.source_depth, c.source_depth);
+    if (c.value_one_transparent) {
+      // Pixel (1, 0) holds value 1 (palette entry 1), pixel (0, 0) value 0.
+      EXPECT_EQ(image.Bgra(1, 0)[3], 0);
+      EXPECT_EQ(image.Bgra(0, 0)[3], 255);
+    }
+  }
+}
+
+TEST(PngDecoderTest, SamplesArriveAsBgrWithHighByteOfSixteenBits) {
+  // Pixel (1, 0) of the 16-bit RGB picture: red 1 * 0x1234 + 0xAB, green
+  // 2 * 0x1234, blue 3 * 0x1234 (see EncodePng).
+  const Decoded rgb16 =
+      Decode(PngDecoder(), EncodePng({PNG_COLOR_TYPE_RGB, 16, false}));
+  ASSERT_TRUE(rgb16.decoded);
+  EXPECT_EQ(rgb16.Bgra(1, 0)[2], (0x1234 + 0xAB) >> 8);
+  EXPECT_EQ(rgb16.Bgra(1, 0)[1], (2 * 0x1234) >> 8);
+  EXPECT_EQ(rgb16.Bgra(1, 0)[0], (3 * 0x1234) >> 8);
+
+  // Grey values repeat in all channels; 2-bit values widen to 0, 85, 170, 255.
+  const Decoded grey =
+      Decode(PngDecoder(), EncodePng({PNG_COLOR_TYPE_GRAY, 2, false}));
+  ASSERT_TRUE(grey.decoded);
+  for (int x = 0; x < 4; ++x) {
+    const auto bgra = grey.Bgra(x, 0);
+    EXPECT_EQ(bgra[0], 85 * x);
+    EXPECT_EQ(bgra[1], 85 * x);
+    EXPECT_EQ(bgra[2], 85 * x);
+  }
+  // Palette entry 2 is (30, 200, 40); pixel (2, 0) holds it.
+  const Decoded palette =
+      Decode(PngDecoder(), EncodePng({PNG_COLOR_TYPE_PALETTE, 8, false}));
+  ASSERT_TRUE(palette.decoded);
+  EXPECT_EQ(palette.Bgra(2, 0), (std::array<uint8_t, 4>{40, 200, 30, 255}));
+}
+
+TEST(PngDecoderTest, RowOrderFollowsTheFlag) {
+  const std::vector<uint8_t> file = EncodePng({PNG_COLOR_TYPE_RGB, 8, false});
+  const Decoded bottom_up = Decode(PngDecoder(), file, RowsBottomUp);
+  const Decoded top_down = Decode(PngDecoder(), file, 0);
+  ASSERT_TRUE(bottom_up.decoded && top_down.decoded);
+  const size_t stride = bottom_up.layout.stride;
+  EXPECT_EQ(std::memcmp(bottom_up.pixels.get(), top_down.pixels.get() + stride,
+                        stride),
+            0);
+  EXPECT_EQ(std::memcmp(bottom_up.pixels.get() + stride, top_down.pixels.get(),
+                        stride),
+            0);
+}
+
+TEST(PngDecoderTest, InterlacedFilesGiveTheSamePixels) {
+  const auto folder = CorpusFolder("png");
+  if (!folder) GTEST_SKIP() << "no PNG corpus at " << PIXTRATE_CORPUS_DIR;
+  const fs::path suite = *folder / "pngsuite";
+  int pairs = 0;
+  for (const fs::path& interlaced : FilesBelow(suite)) {
+    const std::string name = interlaced.filename().string();
+    if (name.size() < 4 || name[3] != 'i') continue;
+    fs::path plain = interlaced;
+    plain.replace_filename(name.substr(0, 3) + 'n' + name.substr(4));
+    if (!fs::exists(plain)) continue;
+    SCOPED_TRACE(name);
+    const Decoded a = Decode(PngDecoder(), ReadFileBytes(interlaced));
+    const Decoded b = Decode(PngDecoder(), ReadFileBytes(plain));
+    ASSERT_TRUE(a.decoded && b.decoded);
+    ASSERT_EQ(a.layout.ByteSize(), b.layout.ByteSize());
+    EXPECT_EQ(a.depth, b.depth);
+    EXPECT_EQ(std::memcmp(a.pixels.get(), b.pixels.get(), a.layout.ByteSize()),
+              0);
+    ++pairs;
+  }
+  // Every colour type and depth of the basic set has a pair.
+  EXPECT_GE(pairs, 15);
+}
+
+TEST(PngDecoderTest, GoodFilesMatchAnIndependentDecoder) {
+  const auto folder = CorpusFolder("png");
+  if (!folder) GTEST_SKIP() << "no PNG corpus at " << PIXTRATE_CORPUS_DIR;
+  std::vector<fs::path> good;
+  for (const fs::path& file : FilesBelow(*folder / "pngsuite")) {
+    if (file.extension() == ".png" && file.filename().string()[0] != 'x') {
+      good.push_back(file);
+    }
+  }
+  const auto references = PillowReferences(good);
+  if (!references) GTEST_SKIP() << "Pillow is not available";
+  int compared = 0;
+  for (const fs::path& file : good) {
+    SCOPED_TRACE(file.filename().string());
+    const Decoded ours = Decode(PngDecoder(), ReadFileBytes(file));
+    ASSERT_TRUE(ours.decoded);
+    const auto it = references->find(file);
+    // Pillow clips 16-bit grey instead of keeping the high byte.
+    if (it == references->end() || it->second.mode == "I" ||
+        it->second.mode == "I;16") {
+      continue;
+    }
+    const Reference& reference = it->second;
+    ASSERT_EQ(ours.width, reference.width);
+    ASSERT_EQ(ours.height, reference.height);
+    // Alpha is compared where the file has it as such: Pillow applies a
+    // grey transparency chunk to its widened values, the table above has
+    // the chunk's own rules.
+    const bool alpha = reference.mode == "RGBA" || reference.mode == "LA" ||
+                       reference.mode == "P";
+    EXPECT_EQ(LargestDifference(ours, reference, alpha), 0)
+        << "mode " << reference.mode;
+    ++compared;
+  }
+  EXPECT_GE(compared, 120);
+}
+
+TEST(PngDecoderTest, EveryCorpusFileIsReadOrRefusedWithoutHarm) {
+  const auto folder = CorpusFolder("png");
+  if (!folder) GTEST_SKIP() << "no PNG corpus at " << PIXTRATE_CORPUS_DIR;
+  int refused = 0;
+  for (const fs::path& file : FilesBelow(*folder)) {
+    const Decoded image = Decode(PngDecoder(), ReadFileBytes(file));
+    if (!image.accepted) ++refused;
+  }
+  // The suites' corrupt files are there to be refused or read partially.
+  EXPECT_GT(refused, 0);
+}
+
+TEST(PngDecoderTest, OtherFormatsAndBadSizesAreRefused) {
+  const uint8_t not_png[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'};
+  EXPECT_FALSE(Decode(PngDecoder(), not_png).accepted);
+  std::vector<uint8_t> file = EncodePng({PNG_COLOR_TYPE_RGB, 8, false});
+  // Width 40000 in the header (bytes 16..19), with the chunk's CRC (over
+  // bytes 12..28) made right again.
+  file[18] = 0x9C;
+  file[19] = 0x40;
+  const uLong crc = crc32(0, file.data() + 12, 17);
+  for (int i = 0; i < 4; ++i)
+    file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  const Decoded wide = Decode(PngDecoder(), file);
+  EXPECT_FALSE(wide.accepted);
+  EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
+  const std::vector<uint8_t> cut(file.begin(), file.begin() + 20);
+  EXPECT_FALSE(Decode(PngDecoder(), cut).accepted);
+}
+
+}  // namespace
+}  // namespace pixtrate::testing
