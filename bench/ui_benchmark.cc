@@ -36,6 +36,9 @@ void BM_CodeViewSetAndFirstPaint(benchmark::State& state) {
     view.SetText(code);  // includes taking a copy, as the view keeps one
     view.viewport()->repaint();
   }
+  state.counters["memory_per_text_byte"] =
+      static_cast<double>(view.MemoryBytes()) /
+      static_cast<double>(code.size());
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(code.size()));
 }

@@ -24,6 +24,10 @@ class CodeView : public QAbstractScrollArea {
   void SetText(std::string text);
   const std::string& Text() const { return text_; }
 
+  // The memory the view holds for its text, line table included.
+  size_t MemoryBytes() const {
+    return text_.capacity() + line_starts_.capacity() * sizeof(size_t);
+  }
   int LineCount() const { return static_cast<int>(line_starts_.size()); }
   int LineHeight() const { return line_height_; }
   // Bytes from..to of the text; the selection's two ends.

@@ -1,5 +1,6 @@
 #include "ui/scroll_area.h"
 
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -39,6 +40,18 @@ void ScrollArea::wheelEvent(QWheelEvent* event) {
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bar->value() - notches * kScrollStep);
   event->accept();
+}
+
+void ScrollArea::keyPressEvent(QKeyEvent* event) {
+  // Arrows and pages are the base class's; Home and End go to the ends.
+  QScrollBar* bar = verticalScrollBar();
+  if (event->key() == Qt::Key_Home) {
+    bar->setValue(bar->minimum());
+  } else if (event->key() == Qt::Key_End) {
+    bar->setValue(bar->maximum());
+  } else {
+    QScrollArea::keyPressEvent(event);
+  }
 }
 
 }  // namespace pixtrate

@@ -26,6 +26,7 @@ class ScrollArea : public QScrollArea {
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* content_;

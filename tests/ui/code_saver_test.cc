@@ -120,11 +120,17 @@ TEST_F(CodeSaverTest, OverwriteAnswers) {
   const QString old_path = PathOf("old.txt");
   const QString other = PathOf("other");
   Put(old_path, QByteArray(100, 'x'));
+  const QFile::Permissions mode =
+      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(old_path, mode));
 
   // Yes replaces the whole longer file.
   dialogs_.script = {{Step::kSave, "", old_path}, {Step::kAsk, old_path}};
   saver_.Save("new");
   EXPECT_EQ(Read(old_path), QByteArray("new\r\n"));
+  // The file that takes the old one's place keeps its mode (owner, group,
+  // others; Qt adds the current user's view as 0x0700).
+  EXPECT_EQ(QFile::permissions(old_path) & 0x7077, mode);
 
   // No shows the dialog again, on the same path.
   dialogs_.script = {{Step::kSave, old_path, old_path},

@@ -41,6 +41,13 @@ TEST(ScrollAreaTest, StepsWheelBarsAndKeptOffsets) {
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(area.viewport(), &down);
   EXPECT_EQ(vertical->value(), 40);  // two notches
+  QTest::keyClick(&area, Qt::Key_PageDown);
+  EXPECT_EQ(vertical->value(), 40 + area.viewport()->height());
+  QTest::keyClick(&area, Qt::Key_End);
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+  QTest::keyClick(&area, Qt::Key_Home);
+  EXPECT_EQ(vertical->value(), 0);
+  vertical->setValue(40);
 
   // Offsets stay where the new content allows them, else drop back.
   horizontal->setValue(50);
@@ -63,8 +70,7 @@ TEST(ScrollAreaTest, StepsWheelBarsAndKeptOffsets) {
 void MakeRow(ImageTable& table, ImageId id,
              std::vector<std::array<uint8_t, 4>> px) {
   ASSERT_TRUE(table.CreateBlankImage(id, static_cast<int>(px.size()), 1, 32));
-  NativeImage native = table.NativeImageHandle(id);
-  uint8_t* pixels = const_cast<uint8_t*>(native.pixels);
+  uint8_t* pixels = table.Find(id)->pixels.get();
   for (size_t i = 0; i < px.size(); ++i) {
     std::copy(px[i].begin(), px[i].end(), pixels + 4 * i);
   }
