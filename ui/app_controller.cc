@@ -50,6 +50,9 @@ AppController::AppController(Dialogs& dialogs, UrlOpener& urls,
     : dialogs_(dialogs), urls_(urls) {
   resize_timer_.setInterval(resize_delay);
   resize_timer_.setSingleShot(false);  // a lost expiry is made good later
+  // A coarse timer may fire up to 5 % early; the delay is a promise to the
+  // user who is still typing.
+  resize_timer_.setTimerType(Qt::PreciseTimer);
 }
 
 // Members go in reverse order: the controls and the window first, then every
