@@ -7,8 +7,10 @@
 
 #include "app/cli_options.h"
 #include "app/pam_writer.h"
+#include "core/field_rules.h"
 #include "core/image_code.h"
 #include "core/image_table.h"
+#include "core/resample.h"
 #include "input/decoder_registry.h"
 #include "input/loader.h"
 
@@ -35,11 +37,28 @@ bool WriteOutput(const std::optional<std::string>& path,
   return ok;
 }
 
+// Brings the source image to the size the options ask for, as the window
+// applies its fields: the same rules, the same resampling.
+bool ApplySize(const CliOptions& options, ImageTable& table) {
+  const int width = table.GetImageWidth(SourceImage);
+  const int height = table.GetImageHeight(SourceImage);
+  const OutputSize size = ApplyOutputSize(
+      width, height,
+      options.width_text ? ReadFieldNumber(*options.width_text) : width,
+      options.height_text ? ReadFieldNumber(*options.height_text) : height,
+      options.keep_aspect);
+  return ResampleImage(table, SourceImage, size.width, size.height);
+}
+
 int Run(const CliOptions& options) {
   ImageTable table;
   LoadFailure failure = LoadFailure::kNone;
   if (!LoadImageFile(table, SourceImage, options.image, &failure)) {
     Complain(options.image, DescribeLoadFailure(failure));
+    return kExitFailed;
+  }
+  if (options.Resizes() && !ApplySize(options, table)) {
+    Complain(options.image, DescribeLoadFailure(LoadFailure::kNoMemory));
     return kExitFailed;
   }
   const RasterImage& image = *table.Find(SourceImage);

@@ -15,14 +15,28 @@ struct OptionSpec {
   std::string_view short_name;
   std::string_view long_name;
   unsigned commands;
+  bool takes_value;
   void (*apply)(CliOptions& options, std::string value);
 };
 
+constexpr unsigned kConvertAndDecode =
+    Bit(CliCommand::kConvert) | Bit(CliCommand::kDecode);
+
 constexpr OptionSpec kOptions[] = {
-    {"-o", "--output", Bit(CliCommand::kConvert) | Bit(CliCommand::kDecode),
+    {"-o", "--output", kConvertAndDecode, true,
      [](CliOptions& options, std::string value) {
        options.output = std::move(value);
      }},
+    {"-W", "--width", kConvertAndDecode, true,
+     [](CliOptions& options, std::string value) {
+       options.width_text = std::move(value);
+     }},
+    {"-H", "--height", kConvertAndDecode, true,
+     [](CliOptions& options, std::string value) {
+       options.height_text = std::move(value);
+     }},
+    {"-k", "--keep-aspect", kConvertAndDecode, false,
+     [](CliOptions& options, std::string) { options.keep_aspect = true; }},
 };
 
 std::optional<CliCommand> CommandNamed(std::string_view name) {
@@ -48,17 +62,26 @@ const char kCliUsage[] =
     "recognised by its content, not its name.\n"
     "\n"
     "Commands:\n"
-    "  convert IMAGE [-o FILE]  write the C code text of IMAGE at its own\n"
-    "                           size, followed by one CR LF, exactly as the\n"
-    "                           window saves it; to standard output without "
-    "-o\n"
+    "  convert IMAGE [SIZE] [-o FILE]\n"
+    "                           write the C code text of IMAGE, followed by\n"
+    "                           one CR LF, exactly as the window saves it;\n"
+    "                           to standard output without -o\n"
     "  info IMAGE               print width, height, depth, source depth and\n"
     "                           whether the image has alpha, one per line\n"
-    "  decode IMAGE -o FILE     write the loaded picture as a PAM file\n"
-    "                           (TUPLTYPE RGB or RGB_ALPHA, rows top-down)\n"
+    "  decode IMAGE [SIZE] -o FILE\n"
+    "                           write the picture as a PAM file (TUPLTYPE RGB\n"
+    "                           or RGB_ALPHA, rows top-down), resized but not\n"
+    "                           yet black and white\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE        where to write the result\n"
+    "  -W, --width TEXT         output width, read as the window reads its\n"
+    "  -H, --height TEXT        fields: decimal, $hex or %binary; a side left\n"
+    "                           out keeps the image's own size; each side is\n"
+    "                           limited to 1..2000. Without either option the\n"
+    "                           image is converted at its own size.\n"
+    "  -k, --keep-aspect        keep the aspect ratio: the height follows an\n"
+    "                           edited width, else the width follows the height\n"
     "  -h, --help               show this text\n"
     "\n"
     "Exit status: 0 on success, 1 when the image cannot be read or the\n"
@@ -91,6 +114,10 @@ std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
         *error = "unknown option '" + std::string(arg) + "' for " +
                  std::string(args[0]);
         return std::nullopt;
+      }
+      if (!spec->takes_value) {
+        spec->apply(options, {});
+        continue;
       }
       if (i + 1 >= args.size()) {
         *error = "option '" + std::string(arg) + "' needs a value";

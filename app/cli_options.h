@@ -15,6 +15,13 @@ struct CliOptions {
   CliCommand command = CliCommand::kHelp;
   std::string image;
   std::optional<std::string> output;  // -o FILE; standard output without it
+  // The output size as typed into the window's fields: each text is read by
+  // the fields' number rule; a side left out keeps the image's own size.
+  std::optional<std::string> width_text;
+  std::optional<std::string> height_text;
+  bool keep_aspect = false;
+
+  bool Resizes() const { return width_text || height_text; }
 };
 
 // Parses the arguments after the program name. nullopt with a one-line

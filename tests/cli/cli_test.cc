@@ -117,6 +117,59 @@ TEST(CliTest, ConvertWritesTheCodeTextAndOneMoreLineBreak) {
   EXPECT_EQ(ReadText(file), expected);
 }
 
+// A 122 x 32 grey 24-bit TGA, the size of the window's start-up picture.
+std::string StartSizeTga() {
+  Bytes b(18, 0);
+  b[2] = 2, b[12] = 122, b[14] = 32, b[16] = 24;
+  b.insert(b.end(), 122 * 32 * 3, 0x80);
+  return WriteTempFile("start.tga", b).string();
+}
+
+std::string HeaderLine(const std::string& code) {
+  const size_t start = code.find("\r\n") + 2;
+  return code.substr(start, code.find("\r\n", start) - start);
+}
+
+TEST(CliTest, SizesAreReadAndAppliedAsTheWindowDoes) {
+  const std::string image = StartSizeTga();
+  struct {
+    std::vector<std::string> options;
+    const char* header;
+  } const cases[] = {
+      {{}, " 0x7A, 0x00, 0x20, 0x00,"},
+      {{"--keep-aspect"}, " 0x7A, 0x00, 0x20, 0x00,"},
+      {{"--width", "150", "--keep-aspect"}, " 0x96, 0x00, 0x27, 0x00,"},
+      {{"-W", "0"}, " 0x01, 0x00, 0x20, 0x00,"},
+      {{"-W", "5000"}, " 0xD0, 0x07, 0x20, 0x00,"},
+      {{"-W", "$FF"}, " 0xFF, 0x00, 0x20, 0x00,"},
+      {{"-H", "%1010"}, " 0x7A, 0x00, 0x0A, 0x00,"},
+      {{"-W", "3000000000"}, " 0x01, 0x00, 0x20, 0x00,"},
+      {{"-H", "64", "-k"}, " 0xF4, 0x00, 0x40, 0x00,"},
+      {{"-W", "500", "-H", "64", "-k"}, " 0xF4, 0x00, 0x40, 0x00,"},
+      {{"-W", "2000000", "-H", "1", "-k"}, " 0x04, 0x00, 0x01, 0x00,"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"convert", image};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = RunCli(args);
+    std::string shown;
+    for (const std::string& o : c.options) shown += o + " ";
+    EXPECT_EQ(run.status, 0) << shown << run.err;
+    EXPECT_EQ(HeaderLine(run.out), c.header) << shown;
+  }
+}
+
+TEST(CliTest, DecodeWritesTheResizedPicture) {
+  const auto pam = std::filesystem::temp_directory_path() / "resized.pam";
+  const CliRun run = RunCli({"decode", StartSizeTga(), "-W", "61", "-k", "-o",
+                             pam.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = ReadText(pam);
+  EXPECT_NE(text.find("WIDTH 61\nHEIGHT 16\n"), std::string::npos) << text.substr(0, 80);
+  // A uniform grey stays that grey: the picture is not yet thresholded.
+  EXPECT_EQ(static_cast<uint8_t>(text.back()), 0x80);
+}
+
 TEST(CliTest, UnreadableImagesExitWithOneAndSayWhy) {
   const std::string junk = WriteTempFile("junk.bin", Bytes(40, 0x55)).string();
   const struct {
@@ -142,7 +195,9 @@ TEST(CliTest, UsageErrorsExitWithTwo) {
       {"info"},
       {"decode", image},
       {"info", image, "-o", "x"},
-      {"convert", image, "--width", "10"},
+      {"convert", image, "--colour", "10"},
+      {"info", image, "--width", "10"},
+      {"convert", image, "--height"},
       {"convert", image, "-o"},
       {"info", image, image},
   };
@@ -155,7 +210,8 @@ TEST(CliTest, UsageErrorsExitWithTwo) {
   const CliRun help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* word :
-       {"convert IMAGE", "info IMAGE", "decode IMAGE", "-o"}) {
+       {"convert IMAGE", "info IMAGE", "decode IMAGE", "-o", "--width",
+        "--height", "--keep-aspect"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }
