@@ -5,13 +5,33 @@
 
 namespace pixtrate {
 
+QString CaseInsensitiveFilter(const QString& filter) {
+  const qsizetype open = filter.lastIndexOf(u'(');
+  if (open < 0) return filter;
+  QString result = filter.left(open + 1);
+  for (qsizetype i = open + 1; i < filter.size(); ++i) {
+    const QChar c = filter[i];
+    if (c.isLetter() && c.toLower() != c.toUpper()) {
+      result += u'[' + c.toLower() + c.toUpper() + u']';
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
 QString QtDialogs::OpenFile(const QString& title, const QString& initial_path,
                             const QStringList& filters,
                             const QString& selected) {
-  QString chosen_filter = selected;
-  return QFileDialog::getOpenFileName(parent_, title, initial_path,
-                                      filters.join(QStringLiteral(";;")),
-                                      &chosen_filter);
+  QStringList blind_filters;
+  for (const QString& filter : filters) {
+    blind_filters << CaseInsensitiveFilter(filter);
+  }
+  QString chosen_filter = CaseInsensitiveFilter(selected);
+  // The bracketed patterns are unreadable; the descriptions say enough.
+  return QFileDialog::getOpenFileName(
+      parent_, title, initial_path, blind_filters.join(QStringLiteral(";;")),
+      &chosen_filter, QFileDialog::HideNameFilterDetails);
 }
 
 QString QtDialogs::SaveFile(const QString& title, const QString& initial_path,

@@ -3,9 +3,16 @@
 
 #include "ui/dialogs.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace pixtrate {
+
+// A Qt file-dialog filter whose patterns match letters of either case, so
+// that PHOTO.JPG shows under "*.jpg" as it does on case-blind desktops:
+// "Image Files (*.jpg)" becomes "Image Files (*.[jJ][pP][gG])".
+QString CaseInsensitiveFilter(const QString& filter);
 
 // The dialogs as Qt shows them, modal to `parent`.
 class QtDialogs : public Dialogs {
