@@ -175,7 +175,7 @@ std::string_view DescribeLoadFailure(LoadFailure failure) {
     case LoadFailure::kNotFound:
       return "file not found";
     case LoadFailure::kUnreadable:
-      return "cannot be read";
+      return "unreadable";
     case LoadFailure::kNotRecognised:
       return "not a recognised image";
     case LoadFailure::kBadHeader:

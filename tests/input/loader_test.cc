@@ -80,7 +80,7 @@ TEST(LoaderTest, FailuresEmptyTheSlotAndKeepAReason) {
       {"/nonexistent/picture.bmp", LoadFailure::kNotFound, "file not found"},
       {junk.string(), LoadFailure::kNotRecognised, "not a recognised image"},
       {empty.string(), LoadFailure::kNotRecognised, "not a recognised image"},
-      {junk.parent_path().string(), LoadFailure::kUnreadable, "cannot be read"},
+      {junk.parent_path().string(), LoadFailure::kUnreadable, "unreadable"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(LoadImageFile(table, SourceImage, good.string()));
