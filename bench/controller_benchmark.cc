@@ -73,12 +73,14 @@ void BM_SizeChange(benchmark::State& state) {
   ImageTable& images = controller.images();
   images.CreateBlankImage(SourceImage, kSide, kSide,
                           static_cast<int>(state.range(0)));
-  const std::vector<uint8_t> rgb = MakeRgb();
-  PixelAccess access = images.OpenPixelAccess(SourceImage);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const uint8_t* p = &rgb[(static_cast<size_t>(y) * kSide + x) * 3];
-      access.WritePixel(x, y, MakeColor(p[0], p[1], p[2]));
+  {
+    const std::vector<uint8_t> rgb = MakeRgb();
+    PixelAccess access = images.OpenPixelAccess(SourceImage);
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * kSide + x) * 3];
+        access.WritePixel(x, y, MakeColor(p[0], p[1], p[2]));
+      }
     }
   }
   MainWindow& window = controller.window();
