@@ -35,6 +35,9 @@ struct TextCase {
   std::string expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 ColorValue AllBlack(int, int) { return kBlack; }
 ColorValue AllWhite(int, int) { return kWhite; }
 ColorValue Checker(int x, int y) { return (x + y) % 2 == 0 ? kBlack : kWhite; }
