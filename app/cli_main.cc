@@ -76,13 +76,12 @@ int Run(const CliOptions& options) {
       output = EncodePam(image);
       break;
     case CliCommand::kConvert:
-      // As the window does it: the code of a working copy (the generator
-      // repaints it), and the saved file ends with one more CR LF.
-      if (table.DuplicateImage(SourceImage, WorkingImage) == NoImage) {
-        Complain(options.image, DescribeLoadFailure(LoadFailure::kNoMemory));
-        return kExitFailed;
-      }
-      output = GenerateImageCode(table, WorkingImage) + "\r\n";
+      // The window converts a working copy because it keeps the source for
+      // later size changes; here the source is not needed afterwards, so
+      // the generator may repaint it. The saved file ends with one more
+      // CR LF, as the window's save writes it.
+      output = GenerateImageCode(table, SourceImage);
+      output += "\r\n";
       break;
     case CliCommand::kHelp:
       break;

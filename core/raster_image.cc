@@ -1,6 +1,9 @@
 #include "core/raster_image.h"
 
+#include <cstring>
 #include <limits>
+
+#include "core/memory_block.h"
 
 namespace pixtrate {
 
@@ -16,9 +19,13 @@ PixelMemory AllocatePixels(int width, int height, int depth,
   if (stride > std::numeric_limits<size_t>::max() / static_cast<size_t>(height)) {
     return nullptr;
   }
-  PixelMemory memory(
-      static_cast<uint8_t*>(std::calloc(static_cast<size_t>(height), stride)));
-  if (memory) *layout = PixelLayout{width, height, depth, stride};
+  const size_t size = stride * static_cast<size_t>(height);
+  PixelMemory memory(AllocateBlock(size));
+  if (!memory) return nullptr;
+  // Zeroed: a zeroed 24-bit picture is the black image, and decoders leave
+  // what they do not write black (and transparent).
+  std::memset(memory.get(), 0, size);
+  *layout = PixelLayout{width, height, depth, stride};
   return memory;
 }
 

@@ -8,9 +8,7 @@
 
 namespace pixtrate {
 
-// Pixel memory that starts zeroed. calloc, not new[]: a zeroed 24-bit
-// picture is already the black image, and large zeroed blocks come straight
-// from the kernel without a pass over them.
+// Pixel memory, released with std::free (it comes from AllocateBlock).
 struct FreeDeleter {
   void operator()(uint8_t* p) const { std::free(p); }
 };

@@ -3,10 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
+#include "core/memory_block.h"
 #include "core/resample_passes.h"
 
 namespace pixtrate::resample_internal {
@@ -16,23 +13,8 @@ struct FreeBytes {
   void operator()(uint8_t* p) const { std::free(p); }
 };
 
-// Memory for the intermediate picture. A fresh block of many megabytes is
-// mapped page by page as the first pass writes it, and with 4 KiB pages
-// those faults can cost as much as the pass itself; large blocks are
-// therefore aligned to and offered as 2 MiB pages where the system has them.
 std::unique_ptr<uint8_t, FreeBytes> AllocateIntermediate(size_t size) {
-  constexpr size_t kLargePage = size_t{2} << 20;
-  if (size < kLargePage) {
-    return std::unique_ptr<uint8_t, FreeBytes>(
-        static_cast<uint8_t*>(std::malloc(size)));
-  }
-  const size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
-  std::unique_ptr<uint8_t, FreeBytes> memory(
-      static_cast<uint8_t*>(std::aligned_alloc(kLargePage, rounded)));
-#if defined(MADV_HUGEPAGE)
-  if (memory) madvise(memory.get(), rounded, MADV_HUGEPAGE);  // only a hint
-#endif
-  return memory;
+  return std::unique_ptr<uint8_t, FreeBytes>(AllocateBlock(size));
 }
 
 }  // namespace
