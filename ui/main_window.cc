@@ -150,6 +150,15 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   show();
 }
 
+// Closing the window moves the focus, and a field losing it would report
+// through this window after its own part is gone: the controls report
+// nothing from here on.
+MainWindow::~MainWindow() {
+  for (QWidget* control : controls_) {
+    if (control != nullptr) control->disconnect(this);
+  }
+}
+
 void MainWindow::ApplyLayout() {
   const int w = std::max(ClientWidth() - kRightColumnMargin, 0);
   const int h = std::max(ClientHeight() - kSplitterMargin, 0);

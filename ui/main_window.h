@@ -40,6 +40,7 @@ class MainWindow : public QWidget {
   // preview view shows first.
   explicit MainWindow(const NativeImage& start_image = NativeImage(),
                       QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Fits the right column to the client size.
   void ApplyLayout();
