@@ -28,11 +28,14 @@ void Complain(std::string_view file, std::string_view reason) {
 }
 
 // Writes to the file, or to standard output when there is none.
+// The trailer is written after the bytes rather than appended to them, which
+// would copy a code text of megabytes.
 bool WriteOutput(const std::optional<std::string>& path,
-                 std::string_view bytes) {
+                 std::string_view bytes, std::string_view trailer) {
   std::FILE* out = path ? std::fopen(path->c_str(), "wb") : stdout;
   if (out == nullptr) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ok = std::fwrite(trailer.data(), 1, trailer.size(), out) == trailer.size() && ok;
   ok = (path ? std::fclose(out) : std::fflush(out)) == 0 && ok;
   return ok;
 }
@@ -63,6 +66,7 @@ int Run(const CliOptions& options) {
   }
   const RasterImage& image = *table.Find(SourceImage);
   std::string output;
+  std::string_view trailer;
   switch (options.command) {
     case CliCommand::kInfo:
       output = "width: " + std::to_string(image.width) +
@@ -81,12 +85,12 @@ int Run(const CliOptions& options) {
       // the generator may repaint it. The saved file ends with one more
       // CR LF, as the window's save writes it.
       output = GenerateImageCode(table, SourceImage);
-      output += "\r\n";
+      trailer = "\r\n";
       break;
     case CliCommand::kHelp:
       break;
   }
-  if (!WriteOutput(options.output, output)) {
+  if (!WriteOutput(options.output, output, trailer)) {
     Complain(options.output.value_or("standard output"), "cannot be written");
     return kExitFailed;
   }

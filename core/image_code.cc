@@ -9,12 +9,14 @@ namespace {
 constexpr int kEntriesPerLine = 11;
 constexpr size_t kEntrySize = 6;  // " 0xNN,"
 
-constexpr std::array<bool, 766> MakeLightTable() {
-  std::array<bool, 766> table{};
-  for (int sum = 0; sum < 766; ++sum) table[sum] = IsLight(sum);
+// The byte every channel of a pixel becomes, by its channel sum: 0xFF for a
+// light pixel (white), 0 for a dark one (black).
+constexpr std::array<uint8_t, 766> MakeShadeTable() {
+  std::array<uint8_t, 766> table{};
+  for (int sum = 0; sum < 766; ++sum) table[sum] = IsLight(sum) ? 0xFF : 0;
   return table;
 }
-constexpr std::array<bool, 766> kLight = MakeLightTable();
+constexpr std::array<uint8_t, 766> kShade = MakeShadeTable();
 
 // Writes through a pointer into a text sized up front, so the hot loop does
 // no capacity checks.
@@ -43,6 +45,51 @@ class EntryWriter {
   char* out_;
 };
 
+// Packs the dark/light bits of the pixels in reading order, eight to a byte
+// with the first in bit 0, and writes each finished byte as an entry.
+class BitPacker {
+ public:
+  explicit BitPacker(EntryWriter& out) : out_(out) {}
+
+  void Add(unsigned dark) {
+    accumulator_ |= dark << bit_;
+    if (++bit_ == 8) Flush();
+  }
+  // Writes an incomplete last byte; its high bits stay 0.
+  void Finish() {
+    if (bit_ != 0) Flush();
+  }
+  // Entries written on the current text line.
+  int line_count() const { return line_count_; }
+
+ private:
+  void Flush() {
+    out_.Entry(accumulator_);
+    if (++line_count_ == kEntriesPerLine) {
+      out_.LineEnd();
+      line_count_ = 0;
+    }
+    accumulator_ = 0;
+    bit_ = 0;
+  }
+
+  EntryWriter& out_;
+  unsigned accumulator_ = 0;
+  unsigned bit_ = 0;
+  int line_count_ = 0;
+};
+
+// Thresholds one row in place and packs its bits. The pixel size is a
+// constant here so the loop compiles to plain byte moves.
+template <int kBytesPerPixel>
+void ConvertRow(uint8_t* pixel, int width, BitPacker& packer) {
+  for (int x = 0; x < width; ++x, pixel += kBytesPerPixel) {
+    const uint8_t shade = kShade[pixel[0] + pixel[1] + pixel[2]];
+    pixel[0] = pixel[1] = pixel[2] = shade;  // an alpha byte stays
+    packer.Add(shade == 0 ? 1u : 0u);
+  }
+}
+
 }  // namespace
 
 std::string GenerateImageCode(ImageTable& table, ImageId id,
@@ -69,40 +116,23 @@ std::string GenerateImageCode(ImageTable& table, ImageId id,
   out.Entry((height >> 8) & 0xFF);
   out.LineEnd();
 
-  unsigned accumulator = 0;
-  unsigned bit = 0;  // (x + width * y) mod 8, kept as a running count
-  int line_count = 0;
+  BitPacker packer(out);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const ColorValue c = access.ReadPixel(x, y);
-      // Branch-free: photographs make the light/dark choice unpredictable.
-      const unsigned dark = kLight[RedOf(c) + GreenOf(c) + BlueOf(c)] ? 0 : 1;
-      access.WritePixel(x, y, kWhite * (1 - dark));
-      accumulator |= dark << bit;
-      if (bit == 7) {
-        out.Entry(accumulator);
-        if (++line_count == kEntriesPerLine) {
-          out.LineEnd();
-          line_count = 0;
-        }
-        accumulator = 0;
-        bit = 0;
-      } else {
-        ++bit;
-      }
+    uint8_t* row = access.PixelAddress(0, y);
+    if (access.BytesPerPixel() == 4) {
+      ConvertRow<4>(row, width, packer);
+    } else {
+      ConvertRow<3>(row, width, packer);
     }
     if (row_hook) row_hook(y, height);
   }
-  if (bit != 0) {  // the last byte is incomplete: its high bits stay 0
-    out.Entry(accumulator);
-    ++line_count;
-  }
+  packer.Finish();
   access.ClosePixelAccess();
 
   // The last entry loses its comma; when it ended a full line, the line
   // break written after it goes too, so that exactly one CR LF precedes "};".
   char* end = out.position();
-  if (line_count == 0) end -= 2;
+  if (packer.line_count() == 0) end -= 2;
   --end;
   const char kClosing[] = "\r\n};\r\n";
   for (char c : std::string_view(kClosing, sizeof kClosing - 1)) *end++ = c;

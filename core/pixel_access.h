@@ -44,6 +44,11 @@ class PixelAccess {
 
   void ClosePixelAccess() { *this = PixelAccess(); }
 
+  // The first byte of pixel (x, y); the pixels of a row follow each other
+  // left to right, BytesPerPixel() bytes apart.
+  uint8_t* PixelAddress(int x, int y) const { return At(x, y); }
+  int BytesPerPixel() const { return static_cast<int>(bytes_per_pixel_); }
+
  private:
   // Rows are stored bottom-up, so row y lies y strides below the top row.
   uint8_t* At(int x, int y) const {
