@@ -35,7 +35,9 @@ bool WriteOutput(const std::optional<std::string>& path,
   std::FILE* out = path ? std::fopen(path->c_str(), "wb") : stdout;
   if (out == nullptr) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  ok = std::fwrite(trailer.data(), 1, trailer.size(), out) == trailer.size() && ok;
+  if (!trailer.empty()) {
+    ok = std::fwrite(trailer.data(), 1, trailer.size(), out) == trailer.size() && ok;
+  }
   ok = (path ? std::fclose(out) : std::fflush(out)) == 0 && ok;
   return ok;
 }
