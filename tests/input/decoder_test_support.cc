@@ -53,7 +53,8 @@ std::optional<fs::path> CorpusFolder(const std::string& format) {
   return folder;
 }
 
-std::vector<fs::path> FilesBelow(const fs::path& folder) {
+std::vector<fs::path> FilesBelow(const fs::path& folder,
+                                 std::initializer_list<std::string_view> skip) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
@@ -62,6 +63,12 @@ std::vector<fs::path> FilesBelow(const fs::path& folder) {
     if (ext == ".txt" || ext == ".md" || ext == ".LICENSE" ||
         name == "COPYRIGHT" || name == "README" ||
         name.starts_with("LICENSE")) {
+      continue;
+    }
+    const std::string text = entry.path().string();
+    if (std::any_of(skip.begin(), skip.end(), [&](std::string_view part) {
+          return text.find(part) != std::string::npos;
+        })) {
       continue;
     }
     files.push_back(entry.path());

@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/raster_image.h"
@@ -44,9 +46,10 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 std::optional<std::filesystem::path> CorpusFolder(const std::string& format);
 
 // Every regular file below the folder, sorted, except readme and licence
-// texts.
+// texts and files whose path contains one of `skip`.
 std::vector<std::filesystem::path> FilesBelow(
-    const std::filesystem::path& folder);
+    const std::filesystem::path& folder,
+    std::initializer_list<std::string_view> skip = {});
 
 // An RGBA picture, rows from the top, as an independent decoder gives it.
 struct Reference {

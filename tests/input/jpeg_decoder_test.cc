@@ -168,15 +168,9 @@ TEST(JpegDecoderTest, BadInputIsRefusedWithAReason) {
 TEST(JpegDecoderTest, GoodFilesMatchAnIndependentDecoder) {
   const auto folder = CorpusFolder("jpeg");
   if (!folder) GTEST_SKIP() << "no JPEG corpus at " << PIXTRATE_CORPUS_DIR;
-  std::vector<fs::path> files;
-  for (const fs::path& file : FilesBelow(*folder)) {
-    // Crash tests and cut files are for the harm test below.
-    const std::string text = file.string();
-    if (text.find("crashtest") == std::string::npos &&
-        text.find("truncated") == std::string::npos) {
-      files.push_back(file);
-    }
-  }
+  // Crash tests and cut files are for the harm test below.
+  const std::vector<fs::path> files =
+      FilesBelow(*folder, {"crashtest", "truncated"});
   const auto references = PillowReferences(files);
   if (!references) GTEST_SKIP() << "Pillow is not available";
   int compared = 0;

@@ -146,15 +146,9 @@ TEST(TiffDecoderTest, OtherFormatsCutFilesAndHugeSizesAreRefused) {
 TEST(TiffDecoderTest, OpaqueEightBitFilesMatchAnIndependentDecoder) {
   const auto folder = CorpusFolder("tiff");
   if (!folder) GTEST_SKIP() << "no TIFF corpus at " << PIXTRATE_CORPUS_DIR;
-  std::vector<fs::path> files;
-  for (const fs::path& file : FilesBelow(*folder)) {
-    // Pillow leaves the orientation tag to its caller; libtiff applies it.
-    const std::string text = file.string();
-    if (text.find("fuzz") == std::string::npos &&
-        text.find("orientation") == std::string::npos) {
-      files.push_back(file);
-    }
-  }
+  // Pillow leaves the orientation tag to its caller; libtiff applies it.
+  const std::vector<fs::path> files =
+      FilesBelow(*folder, {"fuzz", "orientation"});
   const auto references = PillowReferences(files);
   if (!references) GTEST_SKIP() << "Pillow is not available";
   int compared = 0;
