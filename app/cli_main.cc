@@ -1,6 +1,7 @@
 // pixtrate-cli: the window's road without the window, for build scripts.
 // Run `pixtrate-cli --help` for the commands. Links no Qt.
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,20 +28,36 @@ void Complain(std::string_view file, std::string_view reason) {
                static_cast<int>(reason.size()), reason.data());
 }
 
-// Writes to the file, or to standard output when there is none.
-// The trailer is written after the bytes rather than appended to them, which
-// would copy a code text of megabytes.
-bool WriteOutput(const std::optional<std::string>& path,
-                 std::string_view bytes, std::string_view trailer) {
-  std::FILE* out = path ? std::fopen(path->c_str(), "wb") : stdout;
-  if (out == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (!trailer.empty()) {
-    ok = std::fwrite(trailer.data(), 1, trailer.size(), out) == trailer.size() && ok;
+// The file named by -o, or standard output when there is none.
+class Output {
+ public:
+  explicit Output(const std::optional<std::string>& path)
+      : path_(path), file_(path ? std::fopen(path->c_str(), "wb") : stdout) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() {
+    if (path_ && file_ != nullptr) std::fclose(file_);
   }
-  ok = (path ? std::fclose(out) : std::fflush(out)) == 0 && ok;
-  return ok;
-}
+
+  bool Write(std::string_view bytes) {
+    ok_ = ok_ && file_ != nullptr &&
+          std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    return ok_;
+  }
+  // Whether every byte reached the file.
+  bool Close() {
+    if (file_ == nullptr) return false;
+    const bool closed = (path_ ? std::fclose(file_) : std::fflush(file_)) == 0;
+    if (path_) file_ = nullptr;
+    return closed && ok_;
+  }
+  std::string name() const { return path_.value_or("standard output"); }
+
+ private:
+  std::optional<std::string> path_;
+  std::FILE* file_;
+  bool ok_ = true;
+};
 
 // Brings the source image to the size the options ask for, as the window
 // applies its fields: the same rules, the same resampling.
@@ -67,33 +84,35 @@ int Run(const CliOptions& options) {
     return kExitFailed;
   }
   const RasterImage& image = *table.Find(SourceImage);
-  std::string output;
-  std::string_view trailer;
+  Output output(options.output);
   switch (options.command) {
     case CliCommand::kInfo:
-      output = "width: " + std::to_string(image.width) +
-               "\nheight: " + std::to_string(image.height) +
-               "\ndepth: " + std::to_string(image.depth) +
-               "\nsource-depth: " + std::to_string(image.source_depth) +
-               "\nalpha: " + (table.ImageHasAlpha(SourceImage) ? "yes" : "no") +
-               "\n";
+      output.Write("width: " + std::to_string(image.width) +
+                   "\nheight: " + std::to_string(image.height) +
+                   "\ndepth: " + std::to_string(image.depth) +
+                   "\nsource-depth: " + std::to_string(image.source_depth) +
+                   "\nalpha: " +
+                   (table.ImageHasAlpha(SourceImage) ? "yes" : "no") + "\n");
       break;
     case CliCommand::kDecode:
-      output = EncodePam(image);
+      output.Write(EncodePam(image));
       break;
     case CliCommand::kConvert:
       // The window converts a working copy because it keeps the source for
       // later size changes; here the source is not needed afterwards, so
-      // the generator may repaint it. The saved file ends with one more
-      // CR LF, as the window's save writes it.
-      output = GenerateImageCode(table, SourceImage);
-      trailer = "\r\n";
+      // the generator may repaint it. The text goes out as it is made, and
+      // ends with one more CR LF, as the window's save writes it.
+      if (WriteImageCode(table, SourceImage, [&](std::string_view piece) {
+            return output.Write(piece);
+          })) {
+        output.Write("\r\n");
+      }
       break;
     case CliCommand::kHelp:
       break;
   }
-  if (!WriteOutput(options.output, output, trailer)) {
-    Complain(options.output.value_or("standard output"), "cannot be written");
+  if (!output.Close()) {
+    Complain(output.name(), "cannot be written");
     return kExitFailed;
   }
   return kExitOk;

@@ -20,9 +20,10 @@ void PaintMixed(ImageTable& table, ImageId id) {
   for (int y = 0; y < access.height(); ++y) {
     for (int x = 0; x < access.width(); ++x) {
       const int noise = static_cast<int>(random() % 96);
-      access.WritePixel(x, y,
-                        MakeColor((x / 8 + noise) & 0xFF, (y / 8 + noise) & 0xFF,
-                                  ((x + y) / 16 + noise) & 0xFF));
+      access.WritePixel(
+          x, y,
+          MakeColor((x / 8 + noise) & 0xFF, (y / 8 + noise) & 0xFF,
+                    ((x + y) / 16 + noise) & 0xFF));
     }
   }
 }
@@ -40,7 +41,30 @@ void BM_GenerateImageCode(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
-BENCHMARK(BM_GenerateImageCode)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateImageCode)
+    ->Arg(24)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond);
+
+// The same text in pieces, as pixtrate-cli writes it; the sink only looks.
+void BM_WriteImageCode(benchmark::State& state) {
+  ImageTable table;
+  table.CreateBlankImage(0, kSide, kSide);
+  PaintMixed(table, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    table.DuplicateImage(0, 1);
+    state.ResumeTiming();
+    size_t bytes = 0;
+    WriteImageCode(table, 1, [&](std::string_view piece) {
+      bytes += piece.size();
+      return true;
+    });
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_WriteImageCode)->Unit(benchmark::kMillisecond);
 
 void BM_CreateAndDuplicate(benchmark::State& state) {
   ImageTable table;

@@ -40,6 +40,7 @@ class EntryWriter {
     out_ += 2;
   }
   char* position() const { return out_; }
+  void Rewind(char* to) { out_ = to; }
 
  private:
   char* out_;
@@ -90,25 +91,25 @@ void ConvertRow(uint8_t* pixel, int width, BitPacker& packer) {
   }
 }
 
-}  // namespace
+// The most text one row of `width` pixels can add: its complete bytes, one
+// byte begun in an earlier row, and a line end for every entry at worst.
+size_t RowTextBound(int width) {
+  const size_t entries = static_cast<size_t>(width) / 8 + 2;
+  return entries * (kEntrySize + 2);
+}
 
-std::string GenerateImageCode(ImageTable& table, ImageId id,
-                              const RowHook& row_hook) {
-  PixelAccess access = table.OpenPixelAccess(id);
-  if (!access.IsOpen()) return {};
+// Writes the whole code text through `out`, starting at `begin`, and returns
+// where it ends. After every row but the last, `between_rows(out)` may pass
+// the text so far on and rewind `out`; the last entry is always written
+// after that, in the last row or by Finish, so the trimming at the end only
+// touches text still in hand.
+template <typename BetweenRows>
+char* WriteCodeText(PixelAccess& access, char* begin, const RowHook& row_hook,
+                    BetweenRows between_rows) {
   const int width = access.width();
   const int height = access.height();
-
-  const uint64_t pixel_count = static_cast<uint64_t>(width) * height;
-  const uint64_t data_bytes = (pixel_count + 7) / 8;
-  const uint64_t data_lines = (data_bytes + kEntriesPerLine - 1) / kEntriesPerLine;
-  // Line 1, the header line, the data lines and "};", each with CR LF; the
-  // data lines as written before the end is trimmed.
-  std::string text(kCodeFirstLine.size() + 2 + 4 * kEntrySize + 2 +
-                       data_bytes * kEntrySize + data_lines * 2 + 4,
-                   '\0');
-  kCodeFirstLine.copy(text.data(), kCodeFirstLine.size());
-  EntryWriter out(text.data() + kCodeFirstLine.size());
+  kCodeFirstLine.copy(begin, kCodeFirstLine.size());
+  EntryWriter out(begin + kCodeFirstLine.size());
   out.LineEnd();
   out.Entry(width & 0xFF);
   out.Entry((width >> 8) & 0xFF);
@@ -125,9 +126,9 @@ std::string GenerateImageCode(ImageTable& table, ImageId id,
       ConvertRow<3>(row, width, packer);
     }
     if (row_hook) row_hook(y, height);
+    if (y + 1 < height) between_rows(out);
   }
   packer.Finish();
-  access.ClosePixelAccess();
 
   // The last entry loses its comma; when it ended a full line, the line
   // break written after it goes too, so that exactly one CR LF precedes "};".
@@ -136,8 +137,47 @@ std::string GenerateImageCode(ImageTable& table, ImageId id,
   --end;
   const char kClosing[] = "\r\n};\r\n";
   for (char c : std::string_view(kClosing, sizeof kClosing - 1)) *end++ = c;
+  return end;
+}
+
+}  // namespace
+
+std::string GenerateImageCode(ImageTable& table, ImageId id,
+                              const RowHook& row_hook) {
+  PixelAccess access = table.OpenPixelAccess(id);
+  if (!access.IsOpen()) return {};
+  const uint64_t pixel_count =
+      static_cast<uint64_t>(access.width()) * access.height();
+  const uint64_t data_bytes = (pixel_count + 7) / 8;
+  const uint64_t data_lines =
+      (data_bytes + kEntriesPerLine - 1) / kEntriesPerLine;
+  // Line 1, the header line, the data lines and "};", each with CR LF; the
+  // data lines as written before the end is trimmed.
+  std::string text(kCodeFirstLine.size() + 2 + 4 * kEntrySize + 2 +
+                       data_bytes * kEntrySize + data_lines * 2 + 4,
+                   '\0');
+  char* end = WriteCodeText(access, text.data(), row_hook, [](EntryWriter&) {});
+  access.ClosePixelAccess();
   text.resize(static_cast<size_t>(end - text.data()));
   return text;
+}
+
+bool WriteImageCode(ImageTable& table, ImageId id, const TextSink& sink) {
+  PixelAccess access = table.OpenPixelAccess(id);
+  if (!access.IsOpen()) return false;
+  constexpr size_t kPiece = size_t{64} << 10;
+  // Room for a full piece, the row that passes it, the header and the end.
+  std::string buffer(kPiece + RowTextBound(access.width()) + 256, '\0');
+  char* const begin = buffer.data();
+  bool ok = true;
+  char* end = WriteCodeText(access, begin, nullptr, [&](EntryWriter& out) {
+    const size_t held = static_cast<size_t>(out.position() - begin);
+    if (held < kPiece) return;
+    ok = ok && sink(std::string_view(begin, held));
+    out.Rewind(begin);
+  });
+  access.ClosePixelAccess();
+  return ok && sink(std::string_view(begin, static_cast<size_t>(end - begin)));
 }
 
 }  // namespace pixtrate

@@ -37,6 +37,16 @@ constexpr bool IsLight(int channel_sum) {
 std::string GenerateImageCode(ImageTable& table, ImageId id,
                               const RowHook& row_hook = nullptr);
 
+// Receives the code text piece by piece, in order; false stops the writing.
+using TextSink = std::function<bool(std::string_view piece)>;
+
+// The text GenerateImageCode returns, handed to `sink` in pieces of about
+// 64 KiB instead of being held whole: a caller that passes it straight on
+// to a file needs neither the memory nor the time to fill megabytes of it.
+// Repaints the image the same way. False when there is no image or the sink
+// refused a piece.
+bool WriteImageCode(ImageTable& table, ImageId id, const TextSink& sink);
+
 }  // namespace pixtrate
 
 #endif  // PIXTRATE_CORE_IMAGE_CODE_H_

@@ -1,6 +1,7 @@
 #include "input/loader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,11 +18,47 @@ namespace pixtrate {
 namespace {
 
 // The file's bytes, read once and shared by every reader. Not zeroed: every
-// byte is overwritten by the read.
-struct FileBytes {
-  std::unique_ptr<uint8_t[]> data;
+// byte is overwritten by the read. A large file goes into memory mapped and
+// populated in one call: touching fresh pages one by one as the read fills
+// them costs a fault each, which on some machines takes as long as the
+// copy itself.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes() {
+    if (mapped_) {
+      munmap(data_, capacity_);
+    } else {
+      delete[] data_;
+    }
+  }
+
+  bool Allocate(size_t capacity) {
+    constexpr size_t kMapFrom = size_t{256} << 10;
+    if (capacity >= kMapFrom) {
+      void* memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      if (memory != MAP_FAILED) {
+        data_ = static_cast<uint8_t*>(memory);
+        capacity_ = capacity;
+        mapped_ = true;
+        return true;
+      }
+    }
+    data_ = new (std::nothrow) uint8_t[capacity == 0 ? 1 : capacity];
+    capacity_ = capacity;
+    return data_ != nullptr;
+  }
+  uint8_t* data() { return data_; }
   size_t size = 0;
-  std::span<const uint8_t> span() const { return {data.get(), size}; }
+  std::span<const uint8_t> span() const { return {data_, size}; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t capacity_ = 0;
+  bool mapped_ = false;
 };
 
 LoadFailure ReadWholeFile(const std::string& path, FileBytes* file) {
@@ -36,13 +73,12 @@ LoadFailure ReadWholeFile(const std::string& path, FileBytes* file) {
     result = LoadFailure::kUnreadable;
   } else {
     const size_t size = static_cast<size_t>(info.st_size);
-    file->data.reset(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
-    if (!file->data) {
+    if (!file->Allocate(size)) {
       result = LoadFailure::kNoMemory;
     } else {
       while (file->size < size) {
         const ssize_t got =
-            read(fd, file->data.get() + file->size, size - file->size);
+            read(fd, file->data() + file->size, size - file->size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
           result = LoadFailure::kUnreadable;

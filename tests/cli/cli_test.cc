@@ -92,29 +92,63 @@ TEST(CliTest, DecodeWritesPamRowsTopDown) {
             "ENDHDR\n\xF0\xF0\xF0\x30\x20\x10");
 }
 
+// A 900 x 700 24-bit TGA of noise: a code text of megabytes, written in
+// many pieces.
+std::string NoiseTga() {
+  Bytes b(18, 0);
+  b[2] = 2, b[12] = 900 & 0xFF, b[13] = 900 >> 8, b[14] = 700 & 0xFF,
+  b[15] = 700 >> 8, b[16] = 24;
+  uint32_t state = 12345;
+  for (int i = 0; i < 900 * 700 * 3; ++i) {
+    state = state * 1103515245 + 12345;
+    b.push_back(static_cast<uint8_t>(state >> 16));
+  }
+  return WriteTempFile("noise.tga", b).string();
+}
+
+std::string ExpectedSavedText(const std::string& image) {
+  EnableAllDecoders();
+  ImageTable table;
+  if (!LoadImageFile(table, SourceImage, image)) return "not loaded";
+  table.DuplicateImage(SourceImage, WorkingImage);
+  return GenerateImageCode(table, WorkingImage) + "\r\n";
+}
+
 // The saved file of the window: the code text of the image at its own size,
 // then one more CR LF; the same bytes on standard output and in a file.
 TEST(CliTest, ConvertWritesTheCodeTextAndOneMoreLineBreak) {
-  const std::string image = PaletteBmp();
-  EnableAllDecoders();
-  ImageTable table;
-  ASSERT_TRUE(LoadImageFile(table, SourceImage, image));
-  ASSERT_NE(table.DuplicateImage(SourceImage, WorkingImage), NoImage);
-  const std::string expected = GenerateImageCode(table, WorkingImage) + "\r\n";
-  ASSERT_TRUE(expected.ends_with("};\r\n\r\n"));
+  const std::string small = PaletteBmp();
+  const std::string expected_small = ExpectedSavedText(small);
+  ASSERT_TRUE(expected_small.ends_with("};\r\n\r\n"));
   // Width 2 and height 1, then the dark second pixel as bit 1.
-  EXPECT_NE(expected.find("0x02, 0x00, 0x01, 0x00,\r\n 0x02\r\n};"),
+  EXPECT_NE(expected_small.find("0x02, 0x00, 0x01, 0x00,\r\n 0x02\r\n};"),
             std::string::npos)
-      << expected;
+      << expected_small;
 
-  const CliRun to_stdout = RunCli({"convert", image});
-  EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
-  EXPECT_EQ(to_stdout.out, expected);
-  const auto file = WriteTempFile("code.h", Bytes{});
-  const CliRun to_file = RunCli({"convert", image, "-o", file.string()});
-  EXPECT_EQ(to_file.status, 0);
-  EXPECT_TRUE(to_file.out.empty());
-  EXPECT_EQ(ReadText(file), expected);
+  for (const std::string& image : {small, NoiseTga()}) {
+    const std::string expected = ExpectedSavedText(image);
+    const CliRun to_stdout = RunCli({"convert", image});
+    EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_TRUE(to_stdout.out == expected) << image;
+    const auto file = WriteTempFile("code.h", Bytes{});
+    const CliRun to_file = RunCli({"convert", image, "-o", file.string()});
+    EXPECT_EQ(to_file.status, 0);
+    EXPECT_TRUE(to_file.out.empty());
+    EXPECT_TRUE(ReadText(file) == expected) << image;
+  }
+}
+
+// A full disk or a folder that is not there fails the run, whether the
+// text is written at once or piece by piece.
+TEST(CliTest, AnOutputThatCannotBeWrittenExitsWithOne) {
+  for (const std::string& image : {PaletteBmp(), NoiseTga()}) {
+    for (const char* output : {"/dev/full", "/nonexistent/code.h"}) {
+      const CliRun run = RunCli({"convert", image, "-o", output});
+      EXPECT_EQ(run.status, 1) << image << " " << output;
+      EXPECT_EQ(run.err, std::string("pixtrate-cli: ") + output +
+                             ": cannot be written\n");
+    }
+  }
 }
 
 // A 122 x 32 grey 24-bit TGA, the size of the window's start-up picture.
@@ -161,11 +195,12 @@ TEST(CliTest, SizesAreReadAndAppliedAsTheWindowDoes) {
 
 TEST(CliTest, DecodeWritesTheResizedPicture) {
   const auto pam = std::filesystem::temp_directory_path() / "resized.pam";
-  const CliRun run = RunCli({"decode", StartSizeTga(), "-W", "61", "-k", "-o",
-                             pam.string()});
+  const CliRun run =
+      RunCli({"decode", StartSizeTga(), "-W", "61", "-k", "-o", pam.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = ReadText(pam);
-  EXPECT_NE(text.find("WIDTH 61\nHEIGHT 16\n"), std::string::npos) << text.substr(0, 80);
+  EXPECT_NE(text.find("WIDTH 61\nHEIGHT 16\n"), std::string::npos)
+      << text.substr(0, 80);
   // A uniform grey stays that grey: the picture is not yet thresholded.
   EXPECT_EQ(static_cast<uint8_t>(text.back()), 0x80);
 }
@@ -209,9 +244,8 @@ TEST(CliTest, UsageErrorsExitWithTwo) {
   }
   const CliRun help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word :
-       {"convert IMAGE", "info IMAGE", "decode IMAGE", "-o", "--width",
-        "--height", "--keep-aspect"}) {
+  for (const char* word : {"convert IMAGE", "info IMAGE", "decode IMAGE", "-o",
+                           "--width", "--height", "--keep-aspect"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }

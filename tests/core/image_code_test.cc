@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -99,8 +100,10 @@ TEST(ImageCodeTest, ThresholdOnPixels) {
     ColorValue colour;
     bool dark;
   } const cases[] = {
-      {MakeColor(128, 128, 128), true},  {MakeColor(128, 128, 129), false},
-      {MakeColor(255, 0, 0), true},      {MakeColor(255, 255, 0), false},
+      {MakeColor(128, 128, 128), true},
+      {MakeColor(128, 128, 129), false},
+      {MakeColor(255, 0, 0), true},
+      {MakeColor(255, 255, 0), false},
       {0xFF000000 | MakeColor(1, 1, 1), true},
   };
   for (const auto& c : cases) {
@@ -109,7 +112,8 @@ TEST(ImageCodeTest, ThresholdOnPixels) {
     const std::string text = GenerateImageCode(table, 0);
     const std::string data_line = c.dark ? " 0x01\r\n" : " 0x00\r\n";
     EXPECT_NE(text.find(data_line), std::string::npos) << std::hex << c.colour;
-    EXPECT_EQ(table.OpenPixelAccess(0).ReadPixel(0, 0), c.dark ? kBlack : kWhite);
+    EXPECT_EQ(table.OpenPixelAccess(0).ReadPixel(0, 0),
+              c.dark ? kBlack : kWhite);
   }
 }
 
@@ -118,7 +122,8 @@ std::vector<uint8_t> EntriesOf(const std::string& text) {
   std::vector<uint8_t> bytes;
   for (size_t at = text.find(" 0x"); at != std::string::npos;
        at = text.find(" 0x", at + 1)) {
-    bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(at + 3, 2), nullptr, 16)));
+    bytes.push_back(
+        static_cast<uint8_t>(std::stoi(text.substr(at + 3, 2), nullptr, 16)));
   }
   return bytes;
 }
@@ -131,7 +136,8 @@ TEST(ImageCodeTest, PacksAMixedPictureInReadingOrderAndRepaintsIt) {
     ImageTable table;
     std::vector<ColorValue> picture(static_cast<size_t>(w) * h);
     for (ColorValue& c : picture) c = random() & 0xFFFFFF;
-    Paint(table, w, h, depth, [&](int x, int y) { return picture[x + width * y]; });
+    Paint(table, w, h, depth,
+          [&](int x, int y) { return picture[x + width * y]; });
     RasterImage* image = table.Find(0);
     if (depth == 32) image->pixels[image->Layout().Offset(1, 1) + 3] = 9;
 
@@ -151,7 +157,8 @@ TEST(ImageCodeTest, PacksAMixedPictureInReadingOrderAndRepaintsIt) {
     for (size_t p = 0; p < picture.size(); ++p) {
       const int x = static_cast<int>(p % w), y = static_cast<int>(p / w);
       const bool dark = (expected[4 + p / 8] >> (p % 8)) & 1;
-      ASSERT_EQ(access.ReadPixel(x, y), dark ? kBlack : kWhite) << x << "," << y;
+      ASSERT_EQ(access.ReadPixel(x, y), dark ? kBlack : kWhite)
+          << x << "," << y;
     }
     if (depth == 32) {
       EXPECT_EQ(image->pixels[image->Layout().Offset(1, 1) + 3], 9);
@@ -165,7 +172,8 @@ TEST(ImageCodeTest, CallsTheRowHookAfterEveryRow) {
   Paint(table, 3, 4, 24, AllBlack);
   std::vector<std::pair<int, int>> calls;
   GenerateImageCode(table, 0, [&](int y, int h) { calls.emplace_back(y, h); });
-  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}}));
+  EXPECT_EQ(calls,
+            (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}}));
 }
 
 TEST(ImageCodeTest, NoImageGivesEmptyText) {
@@ -174,6 +182,60 @@ TEST(ImageCodeTest, NoImageGivesEmptyText) {
   EXPECT_EQ(GenerateImageCode(table, 1, [&](int, int) { hooked = true; }), "");
   EXPECT_EQ(GenerateImageCode(table, NoImage), "");
   EXPECT_FALSE(hooked);
+}
+
+// The pieces of the written text put together equal the whole text, in
+// pieces of bounded size, whether the last entry falls on a row's end or in
+// the middle of a row, on a line's end or not.
+TEST(WriteImageCodeTest, PiecesMakeTheWholeText) {
+  std::mt19937 random(11);
+  for (const auto& size : {std::tuple{1, 1, 24},
+                           {7, 3, 24},
+                           {800, 770, 24},
+                           {803, 651, 32},
+                           {32767, 3, 24},
+                           {5, 32767, 24},
+                           {8000, 10, 24},
+                           {8000, 11, 24},
+                           {8000, 12, 24}}) {
+    const auto [w, h, depth] = size;
+    ImageTable table;
+    Paint(table, w, h, depth, [&](int, int) {
+      return static_cast<ColorValue>(random() & 0xFFFFFF);
+    });
+    ASSERT_EQ(table.DuplicateImage(0, 1), 1);
+    std::string joined;
+    size_t longest = 0, count = 0;
+    EXPECT_TRUE(WriteImageCode(table, 0, [&](std::string_view piece) {
+      joined += piece;
+      longest = std::max(longest, piece.size());
+      ++count;
+      return true;
+    }));
+    const std::string whole = GenerateImageCode(table, 1);
+    EXPECT_EQ(joined, whole) << w << "x" << h;
+    EXPECT_LT(longest, size_t{100} << 10) << w << "x" << h;
+    if (whole.size() > (size_t{128} << 10)) {
+      EXPECT_GT(count, 1u);
+    }
+    EXPECT_EQ(
+        std::memcmp(table.Find(0)->pixels.get(), table.Find(1)->pixels.get(),
+                    table.Find(0)->Layout().ByteSize()),
+        0)
+        << "repainted differently";
+  }
+}
+
+TEST(WriteImageCodeTest, StopsWhenTheSinkRefuses) {
+  ImageTable table;
+  Paint(table, 1000, 1000, 24, AllBlack);
+  int pieces = 0;
+  EXPECT_FALSE(WriteImageCode(table, 0, [&](std::string_view) {
+    ++pieces;
+    return false;
+  }));
+  EXPECT_EQ(pieces, 1);
+  EXPECT_FALSE(WriteImageCode(table, 1, [](std::string_view) { return true; }));
 }
 
 }  // namespace
