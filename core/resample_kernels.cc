@@ -1,6 +1,8 @@
 #include "core/resample_kernels.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "core/memory_block.h"
@@ -41,36 +43,74 @@ PassSet StretchPasses() {
 }
 
 bool RunTwoPasses(const PassSet& passes, const Plane& from, int w, int h,
-                  const Plane& to, int new_w, int new_h) {
+                  const Plane& to, int new_w, int new_h, size_t band_bytes) {
   const bool vertical_first =
       static_cast<int64_t>(w) * new_h < static_cast<int64_t>(new_w) * h;
+  WeightTable horizontal, vertical;
+  if (!passes.build(w, new_w, &horizontal) ||
+      !passes.build(h, new_h, &vertical)) {
+    return false;
+  }
   const int mid_w = vertical_first ? w : new_w;
   const int mid_h = vertical_first ? new_h : h;
-  // Sides are at most 32767, so the size fits a 64-bit size_t.
+  // Sides are at most 32767, so sizes fit a 64-bit size_t.
   const size_t stride =
       static_cast<size_t>(mid_w) * passes.intermediate_pixel_bytes;
+  // Horizontal first, one output row reads up to a window of rows.
+  const int least_rows = vertical_first ? 1 : vertical.window();
+  const int band_rows = static_cast<int>(std::min<size_t>(
+      mid_h, std::max<size_t>(band_bytes / stride, least_rows)));
   std::unique_ptr<uint8_t, FreeBytes> memory =
-      AllocateIntermediate(stride * static_cast<size_t>(mid_h));
+      AllocateIntermediate(stride * static_cast<size_t>(band_rows));
   if (!memory) return false;
-  const Plane mid{memory.get(), stride};
+  uint8_t* const band = memory.get();
 
-  {
-    WeightTable table;
-    if (vertical_first) {
-      if (!passes.build(h, new_h, &table)) return false;
-      passes.vertical_in(table, from, mid, w);
-    } else {
-      if (!passes.build(w, new_w, &table)) return false;
-      passes.horizontal_in(table, from, mid, h);
-    }
-  }
-  WeightTable table;
   if (vertical_first) {
-    if (!passes.build(w, new_w, &table)) return false;
-    passes.horizontal_out(table, mid, to, new_h);
-  } else {
-    if (!passes.build(h, new_h, &table)) return false;
-    passes.vertical_out(table, mid, to, new_w);
+    // Output row i of the vertical pass is intermediate row i: each band of
+    // them is made and then resampled along the rows into the result.
+    for (int first = 0; first < new_h; first += band_rows) {
+      const int end = std::min(new_h, first + band_rows);
+      passes.vertical_in(vertical, from, Plane{band, stride, first}, w, first,
+                         end);
+      passes.horizontal_out(horizontal, Plane{band, stride},
+                            Plane{to.Row(first), to.stride}, end - first);
+    }
+    return true;
+  }
+
+  // Horizontal first: the band holds intermediate rows held_first to
+  // held_end - 1 and takes as many output rows as their rows fit. Rows that
+  // the next output rows still read move to the front instead of being
+  // made again.
+  int held_first = 0, held_end = 0;
+  for (int first = 0; first < new_h;) {
+    int low = vertical.span(first).left, high = vertical.span(first).right;
+    int end = first + 1;
+    for (; end < new_h; ++end) {
+      const WeightSpan span = vertical.span(end);
+      const int next_low = std::min(low, span.left);
+      const int next_high = std::max(high, span.right);
+      if (next_high - next_low + 1 > band_rows) break;
+      low = next_low;
+      high = next_high;
+    }
+    int made_end = low;
+    if (low >= held_first && low < held_end) {
+      made_end = std::min(held_end, high + 1);
+      std::memmove(band, band + static_cast<size_t>(low - held_first) * stride,
+                   static_cast<size_t>(made_end - low) * stride);
+    }
+    if (made_end <= high) {
+      passes.horizontal_in(
+          horizontal, Plane{from.Row(made_end), from.stride},
+          Plane{band + static_cast<size_t>(made_end - low) * stride, stride},
+          high + 1 - made_end);
+    }
+    held_first = low;
+    held_end = high + 1;
+    passes.vertical_out(vertical, Plane{band, stride, low}, to, new_w, first,
+                        end);
+    first = end;
   }
   return true;
 }

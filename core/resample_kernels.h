@@ -12,17 +12,28 @@
 
 namespace pixtrate::resample_internal {
 
-// A picture's memory as rows of bytes.
+// Rows of bytes: a whole picture, or a band of a picture's rows that holds
+// row `first` at `data`.
 struct Plane {
   uint8_t* data = nullptr;
   size_t stride = 0;
-  uint8_t* Row(int y) const { return data + static_cast<size_t>(y) * stride; }
+  int first = 0;
+  uint8_t* Row(int y) const {
+    return data + static_cast<size_t>(y - first) * stride;
+  }
 };
 
-// Resamples `lines` lines of `from` into `to` with the table: rows for a
-// horizontal pass, columns for a vertical one.
-using PassFunction = void (*)(const WeightTable& table, const Plane& from,
-                              const Plane& to, int lines);
+// Resamples `rows` rows of `from` into `to` with the table.
+using HorizontalPassFunction = void (*)(const WeightTable& table,
+                                        const Plane& from, const Plane& to,
+                                        int rows);
+// Makes the output rows first_output..end_output - 1 of `columns` columns:
+// output row i from the rows of `from` that the table's entry i names, into
+// to.Row(i).
+using VerticalPassFunction = void (*)(const WeightTable& table,
+                                      const Plane& from, const Plane& to,
+                                      int columns, int first_output,
+                                      int end_output);
 using TableBuilder = bool (*)(int inputs, int outputs, WeightTable* table);
 
 // The four passes of one resampler: from the picture into the intermediate,
@@ -30,10 +41,10 @@ using TableBuilder = bool (*)(int inputs, int outputs, WeightTable* table);
 struct PassSet {
   TableBuilder build;
   size_t intermediate_pixel_bytes;
-  PassFunction horizontal_in;
-  PassFunction vertical_in;
-  PassFunction horizontal_out;
-  PassFunction vertical_out;
+  HorizontalPassFunction horizontal_in;
+  VerticalPassFunction vertical_in;
+  HorizontalPassFunction horizontal_out;
+  VerticalPassFunction vertical_out;
 };
 
 // The passes for the widest vector unit this CPU has. Every version adds
@@ -49,14 +60,21 @@ PassSet StretchPassesBaseline();
 PassSet CubicPassesAvx2();
 PassSet StretchPassesAvx2();
 
-// Resamples a w x h picture to new_w x new_h in two passes through one
+// How much of the intermediate picture is held at once, unless a single
+// output row needs more rows than fit.
+inline constexpr size_t kIntermediateBandBytes = size_t{1} << 20;
+
+// Resamples a w x h picture to new_w x new_h in two passes through an
 // intermediate picture. The first pass runs into the smaller of the two
 // possible intermediates: vertical first when w x new_h < new_w x h,
-// horizontal first otherwise. Each pass builds its own weight table; the
-// first one's is freed before the second is built. False when memory cannot
-// be had.
+// horizontal first otherwise. The intermediate is made and used a band of
+// rows at a time, about `band_bytes` of it, so it never needs the memory
+// of a whole picture (16-bit channels would take several times the
+// picture's own); every sample is the same sum in the same order as with
+// the whole of it. False when memory cannot be had.
 bool RunTwoPasses(const PassSet& passes, const Plane& from, int w, int h,
-                  const Plane& to, int new_w, int new_h);
+                  const Plane& to, int new_w, int new_h,
+                  size_t band_bytes = kIntermediateBandBytes);
 
 }  // namespace pixtrate::resample_internal
 

@@ -253,10 +253,10 @@ constexpr int kColumnsAtOnce = 4;
 // so each input row is read a few pixels at a time from left to right.
 template <class In, class Out>
 void VerticalPass(const WeightTable& table, const Plane& from, const Plane& to,
-                  int columns) {
+                  int columns, int first_output, int end_output) {
   constexpr size_t kIn = In::kPixelBytes;
   constexpr size_t kOut = Out::kPixelBytes;
-  for (int i = 0; i < table.outputs(); ++i) {
+  for (int i = first_output; i < end_output; ++i) {
     const WeightSpan span = table.span(i);
     const double* weights = table.weights(i) - span.left;
     uint8_t* out = to.Row(i);

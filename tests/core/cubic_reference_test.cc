@@ -163,18 +163,29 @@ TEST(CubicReferenceTest, MatchesAPlainComputationOnRandomPictures) {
     if (s.width == s.new_width && s.height == s.new_height) continue;
 
     // Each build of the passes on its own, then the one this CPU picks.
-    std::vector<std::pair<const char*, resample_internal::PassSet>> versions = {
-        {"baseline", resample_internal::CubicPassesBaseline()}};
+    // A band of 1 byte holds the fewest rows that work: the band's edges
+    // then fall between almost every pair of rows.
+    struct Version {
+      const char* name;
+      resample_internal::PassSet passes;
+      size_t band_bytes;
+    };
+    std::vector<Version> versions = {
+        {"baseline", resample_internal::CubicPassesBaseline(),
+         resample_internal::kIntermediateBandBytes},
+        {"baseline, narrow bands", resample_internal::CubicPassesBaseline(),
+         1}};
     if (resample_internal::CpuHasAvx2()) {
-      versions.push_back({"AVX2", resample_internal::CubicPassesAvx2()});
+      versions.push_back({"AVX2", resample_internal::CubicPassesAvx2(),
+                          resample_internal::kIntermediateBandBytes});
     }
-    for (const auto& [name, passes] : versions) {
-      SCOPED_TRACE(name);
+    for (const Version& v : versions) {
+      SCOPED_TRACE(v.name);
       std::vector<uint8_t> got(want.bytes.size());
       ASSERT_TRUE(resample_internal::RunTwoPasses(
-          passes, {in.bytes.data(), 4 * static_cast<size_t>(s.width)}, s.width,
-          s.height, {got.data(), 4 * static_cast<size_t>(s.new_width)},
-          s.new_width, s.new_height));
+          v.passes, {in.bytes.data(), 4 * static_cast<size_t>(s.width)},
+          s.width, s.height, {got.data(), 4 * static_cast<size_t>(s.new_width)},
+          s.new_width, s.new_height, v.band_bytes));
       ExpectSameBytes(got.data(), want.bytes);
     }
     ASSERT_TRUE(ResampleImage(table, WorkingImage, s.new_width, s.new_height));

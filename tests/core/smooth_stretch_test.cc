@@ -144,9 +144,22 @@ TEST(SmoothStretchTest, EnlargingInterpolatesBetweenPixelCentres) {
   }
 }
 
-TEST(SmoothStretchTest, EveryBuildOfThePassesGivesTheSameBytes) {
-  if (!resample_internal::CpuHasAvx2()) {
-    GTEST_SKIP() << "this CPU runs only the baseline passes";
+// Every build of the passes, and the intermediate made in bands of the
+// fewest rows that work, give the bytes of the baseline build with the
+// whole intermediate at once.
+TEST(SmoothStretchTest, EveryBuildAndBandingOfThePassesGivesTheSameBytes) {
+  struct Version {
+    const char* name;
+    resample_internal::PassSet passes;
+    size_t band_bytes;
+  };
+  std::vector<Version> versions = {
+      {"narrow bands", resample_internal::StretchPassesBaseline(), 1}};
+  if (resample_internal::CpuHasAvx2()) {
+    versions.push_back({"AVX2", resample_internal::StretchPassesAvx2(),
+                        resample_internal::kIntermediateBandBytes});
+    versions.push_back(
+        {"AVX2, narrow bands", resample_internal::StretchPassesAvx2(), 1});
   }
   std::mt19937 random(11);
   for (int round = 0; round < 40; ++round) {
@@ -160,16 +173,19 @@ TEST(SmoothStretchTest, EveryBuildOfThePassesGivesTheSameBytes) {
     for (size_t i = 0; i < from.ByteSize(); ++i) {
       source[i] = static_cast<uint8_t>(random());
     }
-    PixelMemory baseline = AllocatePixels(new_width, new_height, 24, &to);
-    PixelMemory avx2 = AllocatePixels(new_width, new_height, 24, &to);
     const resample_internal::Plane in{source.get(), from.stride};
+    PixelMemory whole = AllocatePixels(new_width, new_height, 24, &to);
     ASSERT_TRUE(resample_internal::RunTwoPasses(
         resample_internal::StretchPassesBaseline(), in, width, height,
-        {baseline.get(), to.stride}, new_width, new_height));
-    ASSERT_TRUE(resample_internal::RunTwoPasses(
-        resample_internal::StretchPassesAvx2(), in, width, height,
-        {avx2.get(), to.stride}, new_width, new_height));
-    ASSERT_EQ(std::memcmp(baseline.get(), avx2.get(), to.ByteSize()), 0);
+        {whole.get(), to.stride}, new_width, new_height, size_t{1} << 30));
+    for (const Version& v : versions) {
+      SCOPED_TRACE(v.name);
+      PixelMemory got = AllocatePixels(new_width, new_height, 24, &to);
+      ASSERT_TRUE(resample_internal::RunTwoPasses(
+          v.passes, in, width, height, {got.get(), to.stride}, new_width,
+          new_height, v.band_bytes));
+      ASSERT_EQ(std::memcmp(whole.get(), got.get(), to.ByteSize()), 0);
+    }
   }
 }
 
