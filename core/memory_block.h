@@ -3,15 +3,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace pixtrate {
 
-// Memory for pictures; release with std::free. A fresh block of many
-// megabytes is mapped page by page as it is first written, and with 4 KiB
-// pages those faults can cost as much as the work done in the block, so
-// large blocks are aligned to 2 MiB and offered as large pages where the
-// system has them. Null when the memory cannot be had.
+// Memory for pictures, every byte 0, aligned to 64 bytes; release with
+// ReleaseBlock. Null when the memory cannot be had.
+//
+// Blocks of 2 MiB and more are mapped from the system on their own and
+// given back whole when released. From the general heap, blocks of many
+// megabytes that come and go with every size change stay with the process
+// after release, and the pieces left between them add up to tens of
+// megabytes. They are also offered as large pages where the system has
+// them: a fresh block is mapped page by page as it is first written, and
+// with 4 KiB pages those faults can cost as much as the work done in it.
 uint8_t* AllocateBlock(size_t size);
+void ReleaseBlock(uint8_t* block);
+
+struct BlockDeleter {
+  void operator()(uint8_t* block) const { ReleaseBlock(block); }
+};
+using BlockMemory = std::unique_ptr<uint8_t[], BlockDeleter>;
 
 }  // namespace pixtrate
 

@@ -1,9 +1,6 @@
 #include "core/raster_image.h"
 
-#include <cstring>
 #include <limits>
-
-#include "core/memory_block.h"
 
 namespace pixtrate {
 
@@ -16,15 +13,15 @@ PixelMemory AllocatePixels(int width, int height, int depth,
   }
   const size_t stride = StrideFor(width, depth);
   // 32767 x 32767 x 4 fits in 64 bits; the check keeps 32-bit builds honest.
-  if (stride > std::numeric_limits<size_t>::max() / static_cast<size_t>(height)) {
+  if (stride >
+      std::numeric_limits<size_t>::max() / static_cast<size_t>(height)) {
     return nullptr;
   }
   const size_t size = stride * static_cast<size_t>(height);
-  PixelMemory memory(AllocateBlock(size));
-  if (!memory) return nullptr;
   // Zeroed: a zeroed 24-bit picture is the black image, and decoders leave
   // what they do not write black (and transparent).
-  std::memset(memory.get(), 0, size);
+  PixelMemory memory(AllocateBlock(size));
+  if (!memory) return nullptr;
   *layout = PixelLayout{width, height, depth, stride};
   return memory;
 }

@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/memory_block.h"
+
 namespace pixtrate {
 
-// Pixel memory, released with std::free (it comes from AllocateBlock).
-struct FreeDeleter {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using PixelMemory = std::unique_ptr<uint8_t[], FreeDeleter>;
+// Pixel memory, from AllocateBlock.
+using PixelMemory = BlockMemory;
 
 // Pictures are stored bottom-up, each row padded to 4 bytes, pixels as
 // blue, green, red (, alpha) with straight (not premultiplied) alpha.

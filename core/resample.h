@@ -11,6 +11,13 @@ namespace pixtrate {
 // the image is gone from the table. Depth and source depth are kept.
 bool ResampleImage(ImageTable& table, ImageId id, int width, int height);
 
+// Puts into the target slot what DuplicateImage(source, target) followed by
+// ResampleImage(target, width, height) would leave there, without ever
+// holding a full-size copy of the source. A missing source, or a target
+// that is no slot, changes nothing and returns false.
+bool ResampleCopy(ImageTable& table, ImageId source, ImageId target, int width,
+                  int height);
+
 }  // namespace pixtrate
 
 #endif  // PIXTRATE_CORE_RESAMPLE_H_

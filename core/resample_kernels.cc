@@ -9,18 +9,6 @@
 #include "core/resample_passes.h"
 
 namespace pixtrate::resample_internal {
-namespace {
-
-struct FreeBytes {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-
-std::unique_ptr<uint8_t, FreeBytes> AllocateIntermediate(size_t size) {
-  return std::unique_ptr<uint8_t, FreeBytes>(AllocateBlock(size));
-}
-
-}  // namespace
-
 bool CpuHasAvx2() {
   // Also checks that the system saves the wide registers.
 #if defined(__x86_64__) || defined(__i386__)
@@ -60,8 +48,7 @@ bool RunTwoPasses(const PassSet& passes, const Plane& from, int w, int h,
   const int least_rows = vertical_first ? 1 : vertical.window();
   const int band_rows = static_cast<int>(std::min<size_t>(
       mid_h, std::max<size_t>(band_bytes / stride, least_rows)));
-  std::unique_ptr<uint8_t, FreeBytes> memory =
-      AllocateIntermediate(stride * static_cast<size_t>(band_rows));
+  BlockMemory memory(AllocateBlock(stride * static_cast<size_t>(band_rows)));
   if (!memory) return false;
   uint8_t* const band = memory.get();
 

@@ -182,8 +182,7 @@ void AppController::ApplyOutputSize() {
   if (size.width_changed) {
     window_->SetControlText(ControlId::kWidthField, std::to_string(size.width));
   }
-  images_.DuplicateImage(SourceImage, WorkingImage);
-  ResampleImage(images_, WorkingImage, size.width, size.height);
+  ResampleCopy(images_, SourceImage, WorkingImage, size.width, size.height);
   ConvertWorkingImage();
   resize_timer_.stop();
 }

@@ -41,6 +41,9 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageView::SetImage(const NativeImage& image) {
+  // The old copy goes first: a picture of many megabytes is not held twice.
+  // Nothing paints in between.
+  shown_ = QImage();
   shown_ = MakeDrawingImage(image);
   if (!shown_.isNull()) resize(shown_.size());
   // Not opaque: the parent repaints behind the view first, so transparent

@@ -217,5 +217,65 @@ TEST(ResampleTest, TransparentColourBleedsIntoOpaquePixels) {
   EXPECT_EQ(PixelAt(table, WorkingImage, 1, 0), (Pixel{63, 0, 192, 63}));
 }
 
+std::vector<uint8_t> BytesOf(const ImageTable& table, ImageId id) {
+  const RasterImage* image = table.Find(id);
+  return std::vector<uint8_t>(image->pixels.get(),
+                              image->pixels.get() + image->Layout().ByteSize());
+}
+
+TEST(ResampleTest, CopyGivesWhatDuplicateThenResampleGives) {
+  struct Case {
+    int depth, width, height;
+  };
+  for (const Case& c : {Case{24, 7, 3}, Case{24, 19, 11}, Case{24, 13, 9},
+                        Case{32, 5, 4}, Case{32, 20, 13}, Case{32, 13, 9}}) {
+    SCOPED_TRACE(std::to_string(c.depth) + " bits to " +
+                 std::to_string(c.width) + " x " + std::to_string(c.height));
+    ImageTable expected, got;
+    for (ImageTable* table : {&expected, &got}) {
+      std::mt19937 random(11);
+      ASSERT_TRUE(table->CreateBlankImage(SourceImage, 13, 9, c.depth));
+      table->Find(SourceImage)->source_depth = 4;
+      FillRandom(*table, SourceImage, random);
+      ASSERT_TRUE(table->CreateBlankImage(WorkingImage, 2, 2, 24));
+    }
+    ASSERT_EQ(expected.DuplicateImage(SourceImage, WorkingImage), WorkingImage);
+    ASSERT_TRUE(ResampleImage(expected, WorkingImage, c.width, c.height));
+    ASSERT_TRUE(
+        ResampleCopy(got, SourceImage, WorkingImage, c.width, c.height));
+
+    const RasterImage* want = expected.Find(WorkingImage);
+    const RasterImage* have = got.Find(WorkingImage);
+    ASSERT_NE(have, nullptr);
+    EXPECT_EQ(have->width, want->width);
+    EXPECT_EQ(have->height, want->height);
+    EXPECT_EQ(have->depth, want->depth);
+    EXPECT_EQ(have->source_depth, 4);
+    EXPECT_EQ(BytesOf(got, WorkingImage), BytesOf(expected, WorkingImage));
+    EXPECT_EQ(BytesOf(got, SourceImage), BytesOf(expected, SourceImage));
+    EXPECT_NE(have->pixels.get(), got.Find(SourceImage)->pixels.get());
+  }
+}
+
+TEST(ResampleTest, CopyFailuresAndTheSourceAsTarget) {
+  ImageTable table;
+  ASSERT_TRUE(table.CreateBlankImage(WorkingImage, 3, 3, 24));
+  // No source: the target keeps its picture.
+  EXPECT_FALSE(ResampleCopy(table, SourceImage, WorkingImage, 5, 5));
+  EXPECT_EQ(table.GetImageWidth(WorkingImage), 3);
+  ASSERT_TRUE(table.CreateBlankImage(SourceImage, 4, 4, 32));
+  EXPECT_FALSE(ResampleCopy(table, SourceImage, NewImage, 5, 5));
+
+  // A size that cannot be made leaves the target empty, the source whole.
+  EXPECT_FALSE(ResampleCopy(table, SourceImage, WorkingImage, 0, 5));
+  EXPECT_FALSE(table.ImageExists(WorkingImage));
+  EXPECT_EQ(table.GetImageWidth(SourceImage), 4);
+
+  // The source as its own target is resampled in place.
+  EXPECT_TRUE(ResampleCopy(table, SourceImage, SourceImage, 6, 2));
+  EXPECT_EQ(table.GetImageWidth(SourceImage), 6);
+  EXPECT_EQ(table.GetImageHeight(SourceImage), 2);
+}
+
 }  // namespace
 }  // namespace pixtrate

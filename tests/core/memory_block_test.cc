@@ -1,0 +1,37 @@
+// Blocks for pictures: zeroed, aligned, usable to their last byte, whether
+// they come from the heap or are mapped on their own. Run: ctest -R MemoryBlock
+#include "core/memory_block.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pixtrate {
+namespace {
+
+TEST(MemoryBlockTest, BlocksOfEverySizeAreZeroedAlignedAndWholeAgainEachTime) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  for (size_t size : {size_t{1}, size_t{100}, 2 * kMiB - 64, 2 * kMiB - 1,
+                      2 * kMiB, 2 * kMiB + 1, 12 * kMiB + 3}) {
+    SCOPED_TRACE(size);
+    // A block that was written and released must not come back dirty.
+    for (int round = 0; round < 2; ++round) {
+      BlockMemory block(AllocateBlock(size));
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block.get()) % 64, 0u);
+      EXPECT_TRUE(std::all_of(block.get(), block.get() + size,
+                              [](uint8_t b) { return b == 0; }));
+      std::fill(block.get(), block.get() + size, uint8_t{0xA5});
+    }
+  }
+}
+
+TEST(MemoryBlockTest, ImpossibleSizesGiveNull) {
+  EXPECT_EQ(AllocateBlock(SIZE_MAX), nullptr);
+  EXPECT_EQ(AllocateBlock(SIZE_MAX / 2 + 1), nullptr);
+  ReleaseBlock(nullptr);  // allowed, like free
+}
+
+}  // namespace
+}  // namespace pixtrate
