@@ -1,8 +1,12 @@
 #include "core/memory_block.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -35,7 +39,7 @@ BlockHeader* HeaderOf(uint8_t* block) {
   return reinterpret_cast<BlockHeader*>(block - kHeader);
 }
 
-uint8_t* FromHeap(size_t size) {
+uint8_t* FromHeap(size_t size, bool zeroed) {
   // Exactly size bytes after the header, so that a sanitizer catches the
   // first byte read past the block.
   void* memory = nullptr;
@@ -43,16 +47,75 @@ uint8_t* FromHeap(size_t size) {
   auto* bytes = static_cast<uint8_t*>(memory);
   new (memory) BlockHeader{0};
   uint8_t* block = bytes + kHeader;
-  std::fill(block, block + size, uint8_t{0});
+  if (zeroed) std::fill(block, block + size, uint8_t{0});
   return block;
 }
 
 #if defined(PIXTRATE_MAP_LARGE_BLOCKS)
+// The last two released mappings, kept for the next blocks of the same
+// length: pictures of one size come and go in turns (a load reads the file
+// and fills the picture, a size change replaces the working picture and its
+// preview), and a fresh mapping costs a fault for every page on first touch.
+// Only mappings up to a modest size are kept.
+class SpareMappings {
+ public:
+  static constexpr size_t kMostKept = size_t{64} << 20;
+
+  // A kept mapping of exactly this length. When there is none, the kept
+  // ones are unmapped, so that they are not held beside the new one.
+  void* Take(size_t length) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Kept& kept : kept_) {
+      if (kept.memory != nullptr && kept.length == length) {
+        kept.length = 0;
+        return std::exchange(kept.memory, nullptr);
+      }
+    }
+    for (Kept& kept : kept_) Unmap(kept);
+    return nullptr;
+  }
+
+  void Keep(void* memory, size_t length) {
+    if (length > kMostKept) {
+      munmap(memory, length);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The older of the two makes room.
+    Unmap(kept_[1]);
+    kept_[1] = kept_[0];
+    kept_[0] = Kept{memory, length};
+  }
+
+ private:
+  struct Kept {
+    void* memory = nullptr;
+    size_t length = 0;
+  };
+  static void Unmap(Kept& kept) {
+    if (kept.memory != nullptr) munmap(kept.memory, kept.length);
+    kept = Kept{};
+  }
+
+  std::mutex mutex_;
+  std::array<Kept, 2> kept_;
+};
+
+SpareMappings& Spare() {
+  static SpareMappings* const spare = new SpareMappings;  // never destroyed
+  return *spare;
+}
+
 // Maps the block on 2 MiB boundaries, so that it can be made of large
 // pages: a mapping of one extra large page is cut down to the aligned part.
-uint8_t* Mapped(size_t size) {
+uint8_t* Mapped(size_t size, bool zeroed) {
   const size_t length =
       (size + kHeader + kLargePage - 1) / kLargePage * kLargePage;
+  if (void* kept = Spare().Take(length)) {
+    auto* block = static_cast<uint8_t*>(kept) + kHeader;
+    if (zeroed) std::memset(block, 0, size);
+    return block;
+  }
   const size_t reserved = length + kLargePage;
   void* memory = mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -74,22 +137,26 @@ uint8_t* Mapped(size_t size) {
 }
 #endif
 
-}  // namespace
-
-uint8_t* AllocateBlock(size_t size) {
+uint8_t* Allocate(size_t size, bool zeroed) {
   if (size > SIZE_MAX / 2) return nullptr;
 #if defined(PIXTRATE_MAP_LARGE_BLOCKS)
-  if (size >= kLargePage) return Mapped(size);
+  if (size >= kLargePage) return Mapped(size, zeroed);
 #endif
-  return FromHeap(size);
+  return FromHeap(size, zeroed);
 }
+
+}  // namespace
+
+uint8_t* AllocateBlock(size_t size) { return Allocate(size, true); }
+
+uint8_t* AllocateUnfilledBlock(size_t size) { return Allocate(size, false); }
 
 void ReleaseBlock(uint8_t* block) {
   if (block == nullptr) return;
   BlockHeader* header = HeaderOf(block);
 #if defined(PIXTRATE_MAP_LARGE_BLOCKS)
   if (header->mapped_length != 0) {
-    munmap(header, header->mapped_length);
+    Spare().Keep(header, header->mapped_length);
     return;
   }
 #endif

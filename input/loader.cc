@@ -1,7 +1,6 @@
 #include "input/loader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "core/memory_block.h"
 #include "input/bmp_reader.h"
 #include "input/decoder_registry.h"
 #include "input/ico_reader.h"
@@ -18,47 +18,22 @@ namespace pixtrate {
 namespace {
 
 // The file's bytes, read once and shared by every reader. Not zeroed: every
-// byte is overwritten by the read. A large file goes into memory mapped and
-// populated in one call: touching fresh pages one by one as the read fills
-// them costs a fault each, which on some machines takes as long as the
-// copy itself.
+// byte is overwritten by the read. A large file goes into a picture block,
+// for its large pages: touching fresh 4 KiB pages one by one as the read
+// fills them costs a fault each, which on some machines takes as long as
+// the copy itself.
 class FileBytes {
  public:
-  FileBytes() = default;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  ~FileBytes() {
-    if (mapped_) {
-      munmap(data_, capacity_);
-    } else {
-      delete[] data_;
-    }
-  }
-
   bool Allocate(size_t capacity) {
-    constexpr size_t kMapFrom = size_t{256} << 10;
-    if (capacity >= kMapFrom) {
-      void* memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (memory != MAP_FAILED) {
-        data_ = static_cast<uint8_t*>(memory);
-        capacity_ = capacity;
-        mapped_ = true;
-        return true;
-      }
-    }
-    data_ = new (std::nothrow) uint8_t[capacity == 0 ? 1 : capacity];
-    capacity_ = capacity;
-    return data_ != nullptr;
+    memory_.reset(AllocateUnfilledBlock(capacity));
+    return memory_ != nullptr;
   }
-  uint8_t* data() { return data_; }
+  uint8_t* data() { return memory_.get(); }
   size_t size = 0;
-  std::span<const uint8_t> span() const { return {data_, size}; }
+  std::span<const uint8_t> span() const { return {memory_.get(), size}; }
 
  private:
-  uint8_t* data_ = nullptr;
-  size_t capacity_ = 0;
-  bool mapped_ = false;
+  BlockMemory memory_;
 };
 
 LoadFailure ReadWholeFile(const std::string& path, FileBytes* file) {
