@@ -1,6 +1,5 @@
 #include "core/memory_block.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +46,7 @@ uint8_t* FromHeap(size_t size, bool zeroed) {
   auto* bytes = static_cast<uint8_t*>(memory);
   new (memory) BlockHeader{0};
   uint8_t* block = bytes + kHeader;
-  if (zeroed) std::fill(block, block + size, uint8_t{0});
+  if (zeroed) std::memset(block, 0, size);
   return block;
 }
 

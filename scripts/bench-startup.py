@@ -27,7 +27,7 @@ def painted(window):
     return len(colours) > 8
 
 
-def one_run(program, name, x, root):
+def one_run(program, name, root):
     start = time.monotonic()
     app = subprocess.Popen([program], env=dict(os.environ, DISPLAY=name,
                                                QT_QPA_PLATFORM="xcb"))
@@ -51,9 +51,8 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     server, name = start_xvfb()
     try:
-        x = display.Display(name)
-        root = x.screen().root
-        times = [one_run(program, name, x, root) for _ in range(runs)]
+        root = display.Display(name).screen().root
+        times = [one_run(program, name, root) for _ in range(runs)]
     finally:
         server.terminate()
         server.wait()
