@@ -262,6 +262,24 @@ TEST_F(CliConvertTest, AFailedWriteKeepsTheOldFile) {
               "pixtrate-cli: " + old_file.string() + ": File too large\n");
     EXPECT_EQ(ReadText(old_file), "the old code");
   }
+  // decode and read replace their files the same way.
+  const std::string code = (folder_ / "big.h").string();
+  ASSERT_EQ(RunCli({"convert", big, "-o", code}).status, 0);
+  const fs::path old_picture = folder_ / "old.pam";
+  WriteText(old_picture, "the old picture");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"decode", big, "-o", old_picture.string()},
+        std::vector<std::string>{"read", code, "-o", old_picture.string()}}) {
+    CliRun run;
+    {
+      FileSizeLimit limit(64 << 10);
+      run = RunCli(args);
+    }
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_EQ(run.err,
+              "pixtrate-cli: " + old_picture.string() + ": File too large\n");
+    EXPECT_EQ(ReadText(old_picture), "the old picture") << args[0];
+  }
 
   SmallFileSystem disk(32 << 10);
   if (!disk.ok()) GTEST_SKIP() << "a small file system needs root";
