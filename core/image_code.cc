@@ -181,8 +181,9 @@ std::string GenerateImageCodeFrom(ImageTable& table, ImageId source,
                                   const RowHook& row_hook) {
   const RasterImage* from = table.Find(source);
   if (!Convertible(from, options)) return {};
-  if (target == source)
+  if (target == source) {
     return GenerateImageCode(table, source, options, row_hook);
+  }
   RasterImage* to = table.Find(target);
   if (to == nullptr || to->width != from->width || to->height != from->height ||
       to->depth != from->depth) {

@@ -53,9 +53,10 @@ std::string GenerateImageCode(ImageTable& table, ImageId id,
 // record of `source`. A target that already holds a picture of the same
 // size and depth is written over in place, so converting again after an
 // option change allocates nothing and copies nothing; any other target is
-// replaced by a copy first. The same id for both converts in place. Empty
-// text, and the target untouched, when there is no source, the layout cannot
-// hold its size, or the copy cannot be made.
+// replaced by a copy first (as DuplicateImage does: if the copy cannot be
+// made, the slot is left empty). The same id for both converts in place.
+// Empty text when there is no source, the layout cannot hold its size
+// (the target is then untouched), or the copy cannot be made.
 std::string GenerateImageCodeFrom(ImageTable& table, ImageId source,
                                   ImageId target, const OutputOptions& options,
                                   const RowHook& row_hook = nullptr);
