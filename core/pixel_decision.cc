@@ -36,10 +36,12 @@ constexpr BayerMatrix MakeBayer8() {
 }
 constexpr BayerMatrix kBayer8 = MakeBayer8();
 
-// One channel laid over the background value k by the pixel's alpha.
+// One channel laid over the background value k by the pixel's alpha:
+// (c*a + k*(255 - a) + 127) / 255. The sum never exceeds 65152, and up to
+// 65534 (x + 1 + x / 256) / 256 is exactly x / 255, with shifts only.
 inline int Over(int c, int alpha, int k) {
-  return static_cast<int>(
-      static_cast<unsigned>(c * alpha + k * (255 - alpha) + 127) / 255u);
+  const unsigned x = static_cast<unsigned>(c * alpha + k * (255 - alpha) + 127);
+  return static_cast<int>((x + 1 + (x >> 8)) >> 8);
 }
 
 // The channel sum of a stored pixel (blue, green, red (, alpha)), laid over
@@ -229,16 +231,19 @@ void DarkDecider::DecideRowOf(const uint8_t* source, uint8_t* target,
       int* const below = errors_[1].data() + kMargin;
       int* const below2 = errors_[2].data() + kMargin;
       const Shares* const shares_of = shares_.data() + kMaxError;
-      ptrdiff_t right = 0, right2 = 0;
+      // The shares of the two pixels to the left; the nearer one is added
+      // last, so that the serial path is one addition and a load.
+      ptrdiff_t left = 0, left2 = 0;
       int below_left = 0;  // for (x - 1, y + 1), less the share of x
       int below_here = 0;  // for (x, y + 1), from x - 1
       below[-1] = 0;       // a margin cell: keep its sum from growing
       for (int x = 0; x < width; ++x) {
         const ptrdiff_t v =
-            (Tone<kBytesPerPixel, kBlend>(source, rule) + here[x]) + right;
+            (Tone<kBytesPerPixel, kBlend>(source, rule) + here[x] + left2) +
+            left;
         const int share = shares_of[v].right;
-        right = right2 + share;
-        right2 = share;
+        left2 = left;
+        left = share;
         below[x - 1] += below_left + share;
         below_left = below_here + share;
         below_here = share;
