@@ -13,16 +13,23 @@
  *   #include "logo.h"
  *
  *   static void Plot(int16_t x, int16_t y, bool dark, void *context) {
- *     ((Adafruit_GFX *)context)->drawPixel(x, y, dark ? WHITE : BLACK);
+ *     if (dark) SetPixel(x, y);  // a display library's pixel call
  *   }
  *   ...
- *   pixtrate_draw(imageData, 0, 0, Plot, &display);
+ *   pixtrate_draw(imageData, left, top, Plot, context);
  */
 #ifndef PIXTRATE_IMAGE_H_
 #define PIXTRATE_IMAGE_H_
 
 #include <stdbool.h>
 #include <stdint.h>
+
+/* Casts that C++ builds with -Wold-style-cast accept too. */
+#ifdef __cplusplus
+#define PIXTRATE_IMAGE_CAST_(type, value) static_cast<type>(value)
+#else
+#define PIXTRATE_IMAGE_CAST_(type, value) ((type)(value))
+#endif
 
 #if defined(__AVR__) && !defined(PIXTRATE_IMAGE_IN_RAM)
 #include <avr/pgmspace.h>
@@ -31,10 +38,9 @@
 #else
 /* Byte by byte, so that the size header needs neither alignment nor a
  * little-endian host. */
-#define PIXTRATE_IMAGE_BYTE_(address) (*(const uint8_t *)(address))
-#define PIXTRATE_IMAGE_WORD_(address)           \
-  ((uint16_t)(((const uint8_t *)(address))[0] | \
-              (uint16_t)((const uint8_t *)(address))[1] << 8))
+#define PIXTRATE_IMAGE_BYTE_(address) (*(address))
+#define PIXTRATE_IMAGE_WORD_(address) \
+  PIXTRATE_IMAGE_CAST_(uint16_t, (address)[0] | (address)[1] << 8)
 #endif
 
 /* Called by pixtrate_draw once per pixel with the pixel's place on the
@@ -58,7 +64,7 @@ static inline bool pixtrate_is_dark(const uint8_t *image, uint16_t x,
   uint32_t pixel;
   if (x >= width || y >= pixtrate_height(image)) return false;
   /* Up to 65535 * 65535 pixels: the product needs 32 bits. */
-  pixel = (uint32_t)y * width + x;
+  pixel = PIXTRATE_IMAGE_CAST_(uint32_t, y) * width + x;
   return (PIXTRATE_IMAGE_BYTE_(image + 4 + (pixel >> 3)) >> (pixel & 7)) & 1;
 }
 
@@ -76,10 +82,10 @@ static inline void pixtrate_draw(const uint8_t *image, int16_t left,
   uint8_t bits = 0;
   uint8_t pending = 0;
   uint16_t rows = pixtrate_height(image);
-  uint16_t y = (uint16_t)top;
+  uint16_t y = PIXTRATE_IMAGE_CAST_(uint16_t, top);
   if (width == 0) return;
   for (; rows != 0; --rows, ++y) {
-    uint16_t x = (uint16_t)left;
+    uint16_t x = PIXTRATE_IMAGE_CAST_(uint16_t, left);
     uint16_t columns = width;
     do {
       if (pending == 0) {
@@ -87,8 +93,9 @@ static inline void pixtrate_draw(const uint8_t *image, int16_t left,
         ++next;
         pending = 8;
       }
-      plot((int16_t)x, (int16_t)y, (bits & 1) != 0, context);
-      bits >>= 1;
+      plot(PIXTRATE_IMAGE_CAST_(int16_t, x), PIXTRATE_IMAGE_CAST_(int16_t, y),
+           (bits & 1) != 0, context);
+      bits = PIXTRATE_IMAGE_CAST_(uint8_t, bits >> 1);
       --pending;
       ++x;
     } while (--columns != 0);

@@ -213,7 +213,9 @@ def program_flags(case, code):
     return flags
 
 
-WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Werror"]
+# Strict, as some firmware projects build: the header must stay quiet there.
+WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Wsign-conversion", "-Wshadow",
+            "-Werror"]
 LANGUAGES = {"c": ["-x", "c", "-std=c99"], "c++": ["-x", "c++", "-std=c++11"]}
 
 
