@@ -13,7 +13,7 @@ if [ "$mode" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    gcc-avr avr-libc binutils-avr
+    gcc-avr avr-libc binutils-avr simavr
     xvfb xauth python3-xlib python3-pil
     libjpeg-turbo-progs
   )
