@@ -15,7 +15,10 @@ if [ "$mode" = test ]; then
     clang libclang-rt-14-dev
     gcc-avr avr-libc binutils-avr simavr
     xvfb xauth python3-xlib python3-pil
-    libjpeg-turbo-progs
+    # djpeg, tiff2rgba and opj_decompress: the independent decoders that
+    # the reader tests compare with
+    libjpeg-turbo-progs libtiff-tools libopenjp2-tools
+    clang-format
   )
 fi
 
