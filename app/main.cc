@@ -3,6 +3,7 @@
 // the window is up. Run `pixtrate --help` for the options.
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -37,7 +38,6 @@ int main(int argc, char** argv) {
                  error.c_str());
     return 2;
   }
-  QApplication::setApplicationVersion(QStringLiteral(PIXTRATE_VERSION));
   // Ties the window to the installed desktop entry (its icon and name) on
   // desktops that look windows up by it.
   QGuiApplication::setDesktopFileName(QStringLiteral(PIXTRATE_APP_ID));
