@@ -83,6 +83,7 @@ const char kCliUsage[] =
     "  -k, --keep-aspect        keep the aspect ratio: the height follows an\n"
     "                           edited width, else the width follows the height\n"
     "  -h, --help               show this text\n"
+    "      --version            print the version\n"
     "\n"
     "Exit status: 0 on success, 1 when the image cannot be read or the\n"
     "output cannot be written (with a one-line message on standard error),\n"
