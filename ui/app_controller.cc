@@ -178,11 +178,12 @@ void AppController::Load(const QString& path) {
     // The previous source stays, so later size changes still start from a
     // real picture and not from the thresholded working image.
     const std::string_view reason = DescribeLoadFailure(failure);
+    const QString reason_text =
+        QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
     dialogs_.ShowError(
         kLoadTitle,
         QStringLiteral("The file could not be loaded:\n%1\n\nReason: %2.")
-            .arg(path, QString::fromUtf8(reason.data(), static_cast<qsizetype>(
-                                                            reason.size()))));
+            .arg(path, reason_text));
     return;
   }
   images_.Store(SourceImage, std::move(*image));

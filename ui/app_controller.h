@@ -60,8 +60,6 @@ class AppController : public QObject {
   ImageTable& images() { return images_; }
   const QString& LastLoadPath() const { return last_load_path_; }
   bool ResizePending() const { return resize_timer_.isActive(); }
-  // True while a reaction (a conversion, a dialog) runs.
-  bool Reacting() const { return reacting_; }
 
  signals:
   // The user asked to close the window; the program should leave its loop.

@@ -8,44 +8,10 @@ Usage: /usr/bin/python3 window_smoke.py PATH_TO_PIXTRATE
 import os
 import subprocess
 import sys
-import time
 
 from Xlib import X, display, protocol
 
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-         "-nolisten", "tcp"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        sys.exit("Xvfb did not start")
-    return server, ":" + number
-
-
-def find_window(root, title):
-    for child in root.query_tree().children:
-        if child.get_wm_name() == title:
-            return child
-        found = find_window(child, title)
-        if found is not None:
-            return found
-    return None
-
-
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    sys.exit("timed out waiting for " + what)
+from x_session import mapped_window, start_xvfb, wait_for
 
 
 def main():
@@ -58,13 +24,8 @@ def main():
         x = display.Display(name)
         root = x.screen().root
 
-        def mapped_window():
-            window = find_window(root, "Pixtrate")
-            if window is None or window.get_attributes().map_state != X.IsViewable:
-                return None
-            return window
-
-        window = wait_for(mapped_window, 30, "a mapped window titled Pixtrate")
+        window = wait_for(lambda: mapped_window(root, "Pixtrate"), 30,
+                          "a mapped window titled Pixtrate")
         geometry = window.get_geometry()
         origin = window.translate_coords(root, 0, 0)
         position = (-origin.x, -origin.y)

@@ -443,6 +443,23 @@ TEST_F(AppControllerTest, NoReactionRunsWhileADialogIsOpen) {
   PressWhileASizeChangeWaits(window().load_button(), "40");
 }
 
+// The window's size change under a dialog is not acted on then, but the
+// layout follows it once the dialog is gone.
+TEST_F(AppControllerTest, AWindowResizedUnderADialogIsLaidOutAfterIt) {
+  dialogs_.open_answers = {QString()};
+  dialogs_.while_open = [&] {
+    window().resize(800, 600);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window().size() == QSize(800, 600); }, 5000));
+    RunEventLoopFor(10 * kDelay);
+    EXPECT_EQ(window().ControlGeometry(ControlId::kProgressBar).width(), 370);
+  };
+  window().load_button()->click();
+  EXPECT_EQ(window().ControlGeometry(ControlId::kProgressBar).width(), 570);
+  EXPECT_EQ(window().ControlGeometry(ControlId::kMainSplitter).size(),
+            QSize(570, 550));
+}
+
 // Qt redraws a progress bar only once its value has moved by a visible step,
 // so the last rows of a conversion would stay undrawn.
 TEST_F(AppControllerTest, TheProgressBarIsDrawnAtTheValueItHolds) {
