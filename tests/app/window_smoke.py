@@ -14,60 +14,13 @@ import argparse
 import os
 import subprocess
 import sys
-import time
 
-from Xlib import X, Xatom, display, error, protocol
+from Xlib import X, Xatom, display, protocol
+
+from x_session import mapped_window, start_xvfb, wait_for
 
 MESSAGE_TITLE = "load image file"
 ICON_SIDES = (16, 32, 48)  # sizes every desktop asks for, at least
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-         "-nolisten", "tcp"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        sys.exit("Xvfb did not start")
-    return server, ":" + number
-
-
-def find_window(root, title):
-    for child in root.query_tree().children:
-        try:
-            if child.get_wm_name() == title:
-                return child
-            found = find_window(child, title)
-        except error.BadWindow:  # destroyed while we looked
-            continue
-        if found is not None:
-            return found
-    return None
-
-
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    sys.exit("timed out waiting for " + what)
-
-
-def mapped(root, title):
-    window = find_window(root, title)
-    try:
-        if window is None or window.get_attributes().map_state != X.IsViewable:
-            return None
-    except error.BadWindow:
-        return None
-    return window
 
 
 def icon_problems(x, window):
@@ -117,14 +70,14 @@ def main():
         x = display.Display(name)
         root = x.screen().root
 
-        window = wait_for(lambda: mapped(root, "Pixtrate"), 30,
+        window = wait_for(lambda: mapped_window(root, "Pixtrate"), 30,
                           "a mapped window titled Pixtrate")
         failures = []
         if args.unreadable_image:
-            message = wait_for(lambda: mapped(root, MESSAGE_TITLE), 30,
+            message = wait_for(lambda: mapped_window(root, MESSAGE_TITLE), 30,
                                "the message titled " + MESSAGE_TITLE)
             close(x, message)
-            wait_for(lambda: mapped(root, MESSAGE_TITLE) is None, 30,
+            wait_for(lambda: mapped_window(root, MESSAGE_TITLE) is None, 30,
                      "the message to close")
         geometry = window.get_geometry()
         origin = window.translate_coords(root, 0, 0)
