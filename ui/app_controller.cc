@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <cstdint>
@@ -167,7 +168,11 @@ void AppController::ChooseAndLoad() {
 }
 
 void AppController::LoadFile(const QString& path) {
-  React([&] { Load(path); });
+  React([&] {
+    // The next open dialog starts at this file, as after a pick in it.
+    last_load_path_ = QFileInfo(path).absoluteFilePath();
+    Load(path);
+  });
 }
 
 void AppController::Load(const QString& path) {

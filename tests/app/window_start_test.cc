@@ -109,6 +109,8 @@ TEST_F(WindowStartTest, APngOnTheCommandLineLoadsAfterTheStartUpPicture) {
             std::string::npos)
       << Code();
   EXPECT_TRUE(dialogs_.errors.empty());
+  // The next open dialog starts at the file, as after a pick in it.
+  EXPECT_EQ(controller_.LastLoadPath(), path);
 }
 
 TEST_F(WindowStartTest, AnUnreadableFileKeepsTheStartUpPictureAndSaysWhy) {
