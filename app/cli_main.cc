@@ -49,6 +49,12 @@ int RunInfoOrDecode(const CliOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace pixtrate;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::puts("pixtrate-cli " PIXTRATE_VERSION);
+      return 0;
+    }
+  }
   std::string error;
   const std::optional<CliOptions> options = ParseCliOptions(
       std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)),

@@ -279,6 +279,7 @@ const char kCliUsage[] =
     "  -o, --output FILE        where to write the result; an existing file\n"
     "                           is replaced only once the new one is complete\n"
     "  -h, --help               show this text\n"
+    "      --version            print the version\n"
     "\n"
     "Exit status: 0 on success, 1 when an input cannot be read, a picture\n"
     "cannot be converted or the output cannot be written (one line on\n"

@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "core/raster_image.h"
 #include "bench/picture_files.h"
+#include "core/raster_image.h"
+#include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
 
 namespace pixtrate {
@@ -126,18 +127,12 @@ const Files& TestFiles() {
 void DecodeThroughDecoder(benchmark::State& state, const ImageDecoder& decoder,
                           const std::vector<uint8_t>& bytes) {
   for (auto _ : state) {
-    DecodeState decode;
-    decode.bytes = bytes;
-    if (!decoder.ProbeImage(decode)) {
-      state.SkipWithError("probe refused the file");
+    DecodeOutcome outcome = RunDecoder(decoder, bytes, "bench");
+    if (!outcome.image) {
+      state.SkipWithError("the file did not load");
       return;
     }
-    PixelLayout layout;
-    PixelMemory pixels =
-        AllocatePixels(decode.width, decode.height, decode.depth, &layout);
-    decoder.DecodeImage(decode, pixels.get(), layout.stride, RowsBottomUp);
-    decoder.FinishDecode(decode);
-    benchmark::DoNotOptimize(pixels.get());
+    benchmark::DoNotOptimize(outcome.image->pixels.get());
   }
 }
 

@@ -17,6 +17,7 @@
 #include "core/raster_image.h"
 #include "input/decoder_registry.h"
 #include "input/loader.h"
+#include "tests/input/fixture_files.h"
 
 namespace pixtrate {
 namespace {
@@ -26,23 +27,20 @@ namespace fs = std::filesystem;
 constexpr int kSide = 2000;
 constexpr size_t kRowBytes = 3 * kSide;  // a multiple of 4: no padding
 
-void Put16(std::string& b, uint32_t v) {
-  b += static_cast<char>(v & 0xFF);
-  b += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 // Gradients with noise, stored bottom row first as both formats keep them.
-std::string Pixels() {
-  std::string pixels(kRowBytes * kSide, '\0');
+testing::Bytes Pixels() {
+  testing::Bytes pixels(kRowBytes * kSide);
   std::mt19937 random(3);
   for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = static_cast<char>((i / 64 + random() % 16) & 0xFF);
+    pixels[i] = static_cast<uint8_t>((i / 64 + random() % 16) & 0xFF);
   }
   return pixels;
+}
+
+void WriteFile(const fs::path& path, const testing::Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Files {
@@ -55,29 +53,15 @@ struct Files {
   Files() {
     char pattern[] = "/tmp/pixtrate-bench-XXXXXX";
     folder = mkdtemp(pattern);
-    const std::string pixels = Pixels();
-    std::string bmp_bytes = "BM";
-    Put32(bmp_bytes, static_cast<uint32_t>(54 + pixels.size()));
-    Put32(bmp_bytes, 0);
-    Put32(bmp_bytes, 54);
-    Put32(bmp_bytes, 40);
-    Put32(bmp_bytes, kSide);
-    Put32(bmp_bytes, kSide);
-    Put16(bmp_bytes, 1);
-    Put16(bmp_bytes, 24);
-    for (int i = 0; i < 6; ++i) Put32(bmp_bytes, 0);
+    testing::BmpFields fields;
+    fields.width = kSide;
+    fields.height = kSide;
+    fields.pixels = Pixels();
     bmp = folder / "picture.bmp";
-    std::ofstream(bmp, std::ios::binary) << bmp_bytes << pixels;
-
-    std::string tga_bytes(18, '\0');
-    tga_bytes[2] = 2;
-    tga_bytes[12] = static_cast<char>(kSide & 0xFF);
-    tga_bytes[13] = static_cast<char>(kSide >> 8);
-    tga_bytes[14] = tga_bytes[12];
-    tga_bytes[15] = tga_bytes[13];
-    tga_bytes[16] = 24;
+    WriteFile(bmp, testing::MakeBmp(fields));
     tga = folder / "picture.tga";
-    std::ofstream(tga, std::ios::binary) << tga_bytes << pixels;
+    WriteFile(tga, testing::With(testing::TgaHeader(2, kSide, kSide, 24, 0),
+                                 fields.pixels));
   }
   ~Files() { fs::remove_all(folder); }
 };

@@ -64,3 +64,20 @@ function(pixtrate_add_fuzzer name)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   pixtrate_setup_target(${name})
 endfunction()
+
+# pixtrate_install_program(<target> COMPONENT <component>) — a program for
+# bin/. When the install strips (as CPack does for the packages), the
+# compiler's notes go too, as Debian's own packaging tools remove them.
+function(pixtrate_install_program target)
+  cmake_parse_arguments(ARG "" "COMPONENT" "" ${ARGN})
+  include(GNUInstallDirs)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT ${ARG_COMPONENT})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+        --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT ${ARG_COMPONENT})
+endfunction()

@@ -14,11 +14,15 @@ inline constexpr ColorValue kBlack = 0x000000;
 inline constexpr ColorValue kWhite = 0xFFFFFF;
 
 constexpr int RedOf(ColorValue c) { return static_cast<int>(c & 0xFF); }
-constexpr int GreenOf(ColorValue c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(ColorValue c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GreenOf(ColorValue c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int BlueOf(ColorValue c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // The arguments are deliberately not masked: MakeColor(256, 0, 0) carries into
-// green, as callers of the original operation may expect.
+// green. Callers pass bytes; a value out of range is theirs to avoid.
 constexpr ColorValue MakeColor(int red, int green, int blue) {
   return static_cast<ColorValue>(red) + (static_cast<ColorValue>(green) << 8) +
          (static_cast<ColorValue>(blue) << 16);

@@ -9,11 +9,12 @@
 
 namespace pixtrate {
 
-// Direct reads and writes of single pixels of one image, as ColorValues.
-// Both run once per pixel of a conversion, so each is one offset computation
-// and a byte access; coordinates are not checked (0 <= x < width,
-// 0 <= y < height is the caller's promise). Writes reach the image at once.
-// The access must not outlive the image it was opened on.
+// Direct reads and writes of single pixels of one image, as ColorValues,
+// and the address of a row for code that walks whole rows (the code
+// generator does). Each is one offset computation and a byte access;
+// coordinates are not checked (0 <= x < width, 0 <= y < height is the
+// caller's promise). Writes reach the image at once. The access must not
+// outlive the image it was opened on.
 class PixelAccess {
  public:
   PixelAccess() = default;

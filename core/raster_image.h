@@ -44,8 +44,8 @@ inline constexpr int kMaxImageSide = 32767;
 PixelMemory AllocatePixels(int width, int height, int depth,
                            PixelLayout* layout);
 
-// One image of the table. Every image here is a bitmap image; the platform
-// this program runs on has no separate icon objects.
+// One image of the table. Every image is a bitmap: icon files, too, are
+// read into ordinary 32-bit pictures with alpha.
 struct RasterImage {
   PixelMemory pixels;
   int16_t width = 0;

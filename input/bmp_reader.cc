@@ -1,10 +1,14 @@
+// BMP files, and the bitmaps inside icon files, read by our own code:
+// Windows and OS/2 1.x headers, 1 to 32 bits per pixel, uncompressed,
+// run-length and bit-field pixels.
 #include "input/bmp_reader.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
+#include <memory>
 
+#include "input/byte_order.h"
+#include "input/decoder_registry.h"
 #include "input/picture_limits.h"
 
 namespace pixtrate {
@@ -22,61 +26,6 @@ enum Compression : uint32_t {
   kAlphaBitFields = 6,
 };
 
-uint32_t U16(std::span<const uint8_t> b, size_t at) {
-  return b[at] | (uint32_t{b[at + 1]} << 8);
-}
-uint32_t U32(std::span<const uint8_t> b, size_t at) {
-  return U16(b, at) | (U16(b, at + 2) << 16);
-}
-
-// Brings a channel value of `bits` bits to 8 bits. Narrower channels repeat
-// their bits downwards, so the largest value becomes 255; wider ones keep
-// their top 8 bits.
-uint8_t Widen(uint32_t value, int bits) {
-  if (bits >= 8) return static_cast<uint8_t>(value >> (bits - 8));
-  uint32_t result = value << (8 - bits);
-  for (int filled = bits; filled < 8; filled += bits) result |= result >> bits;
-  return static_cast<uint8_t>(result);
-}
-
-// One bit-field channel: its mask, where it starts and how wide it is. A
-// channel whose mask is 0 reads as 0.
-struct Channel {
-  uint32_t mask = 0;
-  int shift = 0;
-  int bits = 0;
-  std::array<uint8_t, 256> widened{};  // for channels of up to 8 bits
-
-  explicit Channel(uint32_t m = 0) : mask(m) {
-    if (mask == 0) return;
-    shift = std::countr_zero(mask);
-    bits = 32 - std::countl_zero(mask) - shift;
-    if (bits <= 8) {
-      for (uint32_t v = 0; v < (1u << bits); ++v) widened[v] = Widen(v, bits);
-    }
-  }
-  uint8_t Read(uint32_t pixel) const {
-    if (bits == 0) return 0;
-    const uint32_t v = (pixel & mask) >> shift;
-    return bits <= 8 ? widened[v] : Widen(v, bits);
-  }
-};
-
-// Everything the header, masks and palette say about the pixels.
-struct Bitmap {
-  int width = 0;
-  int height = 0;  // picture rows, without the AND mask of icon bitmaps
-  bool top_down = false;
-  int bpp = 0;
-  uint32_t compression = kRgb;
-  Channel red, green, blue, alpha;
-  // Palette as blue, green, red, alpha bytes; entries the file lacks stay
-  // opaque black, so indices past a short palette give black.
-  std::array<uint32_t, 256> palette{};
-  size_t pixel_offset = 0;  // from the start of `bytes`
-  size_t pixel_bytes_declared = 0;
-};
-
 size_t RowBytes(int width, int bpp) {
   return (static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32 * 4;
 }
@@ -88,27 +37,27 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
                  size_t file_offset, Bitmap* bmp, LoadFailure* failure) {
   *failure = LoadFailure::kBadHeader;
   if (bytes.size() < at + 4) return false;
-  const uint32_t header_size = U32(bytes, at);
+  const uint32_t header_size = LittleU32(bytes, at);
   int64_t width = 0, height = 0;
   uint32_t planes = 0, colours_used = 0;
   size_t entry_size = 4;
   if (header_size == 12) {  // OS/2 1.x core header
     if (bytes.size() < at + 12) return false;
-    width = U16(bytes, at + 4);
-    height = U16(bytes, at + 6);
-    planes = U16(bytes, at + 8);
-    bmp->bpp = static_cast<int>(U16(bytes, at + 10));
+    width = LittleU16(bytes, at + 4);
+    height = LittleU16(bytes, at + 6);
+    planes = LittleU16(bytes, at + 8);
+    bmp->bpp = static_cast<int>(LittleU16(bytes, at + 10));
     entry_size = 3;
   } else if (header_size == 40 || header_size == 52 || header_size == 56 ||
              header_size == 108 || header_size == 124) {
     if (bytes.size() < at + header_size) return false;
-    width = static_cast<int32_t>(U32(bytes, at + 4));
-    height = static_cast<int32_t>(U32(bytes, at + 8));
-    planes = U16(bytes, at + 12);
-    bmp->bpp = static_cast<int>(U16(bytes, at + 14));
-    bmp->compression = U32(bytes, at + 16);
-    bmp->pixel_bytes_declared = U32(bytes, at + 20);
-    colours_used = U32(bytes, at + 32);
+    width = static_cast<int32_t>(LittleU32(bytes, at + 4));
+    height = static_cast<int32_t>(LittleU32(bytes, at + 8));
+    planes = LittleU16(bytes, at + 12);
+    bmp->bpp = static_cast<int>(LittleU16(bytes, at + 14));
+    bmp->compression = LittleU32(bytes, at + 16);
+    bmp->pixel_bytes_declared = LittleU32(bytes, at + 20);
+    colours_used = LittleU32(bytes, at + 32);
   } else {
     *failure = LoadFailure::kUnsupported;  // OS/2 2.x and unknown headers
     return false;
@@ -166,9 +115,10 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
       if (bytes.size() < palette_at) return false;
     }
     const uint32_t limit = bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-    const uint32_t masks[4] = {U32(bytes, masks_at), U32(bytes, masks_at + 4),
-                               U32(bytes, masks_at + 8),
-                               with_alpha ? U32(bytes, masks_at + 12) : 0};
+    const uint32_t masks[4] = {
+        LittleU32(bytes, masks_at), LittleU32(bytes, masks_at + 4),
+        LittleU32(bytes, masks_at + 8),
+        with_alpha ? LittleU32(bytes, masks_at + 12) : 0};
     for (uint32_t mask : masks) {
       if ((mask & ~limit) != 0) return false;  // bits beyond the pixel
     }
@@ -217,20 +167,23 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
   return true;
 }
 
-// Writes decoded pixels into the target. `keep_alpha` is for 32-bit targets
-// of icon bitmaps: the alpha channel of the pixels, or 255 without one.
+// Writes decoded pixels into the target: 3 bytes per pixel, or 4 with the
+// pixels' own alpha (255 where they have none) for icon bitmaps.
 class PixelWriter {
  public:
-  PixelWriter(const Bitmap& bmp, uint8_t* pixels, const PixelLayout& layout)
+  PixelWriter(const Bitmap& bmp, uint8_t* pixels, size_t stride,
+              int bytes_per_pixel, int flags)
       : bmp_(bmp),
         pixels_(pixels),
-        layout_(layout),
-        bytes_per_pixel_(layout.BytesPerPixel()) {}
+        stride_(stride),
+        bytes_per_pixel_(bytes_per_pixel),
+        flags_(flags) {}
 
-  // Stored row (bottom-up) of a row of the file.
+  // Target row of a row of the file: files store their rows bottom-up
+  // unless the header's height is negative.
   uint8_t* StoredRow(int file_row) const {
-    const int stored = bmp_.top_down ? layout_.height - 1 - file_row : file_row;
-    return pixels_ + static_cast<size_t>(stored) * layout_.stride;
+    const int y = bmp_.top_down ? file_row : bmp_.height - 1 - file_row;
+    return TargetRow(pixels_, stride_, bmp_.height, y, flags_);
   }
 
   void PutPaletteEntry(uint8_t* dst, uint32_t bgra) const {
@@ -274,21 +227,26 @@ class PixelWriter {
     }
   }
 
-  void Uncompressed(std::span<const uint8_t> data) const {
+  bool Uncompressed(std::span<const uint8_t> data) const {
     const size_t row_bytes = RowBytes(bmp_.width, bmp_.bpp);
+    const size_t pixel_bits =
+        static_cast<size_t>(bmp_.width) * static_cast<size_t>(bmp_.bpp);
     for (int r = 0; r < bmp_.height; ++r) {
       const size_t start = static_cast<size_t>(r) * row_bytes;
-      if (start >= data.size()) break;  // the file ends early: rest black
+      if (start >= data.size()) return false;  // the file ends early
       const size_t present = std::min(row_bytes, data.size() - start);
       const int count = static_cast<int>(std::min<uint64_t>(
           bmp_.width, present * 8 / static_cast<size_t>(bmp_.bpp)));
       Row(data.data() + start, count, StoredRow(r));
+      if (present * 8 < pixel_bits) return false;
     }
+    return true;
   }
 
   // RLE8 and RLE4: runs, end of line, end of bitmap, deltas and absolute
   // runs. Pixels outside the picture are dropped, skipped pixels stay 0.
-  void RunLength(std::span<const uint8_t> d) const {
+  // True when the data reaches its end-of-bitmap code or the last row.
+  bool RunLength(std::span<const uint8_t> d) const {
     const bool rle8 = bmp_.compression == kRle8;
     int64_t x = 0, y = 0;
     auto put = [&](uint32_t index) {
@@ -299,7 +257,8 @@ class PixelWriter {
       ++x;
     };
     size_t i = 0;
-    while (i + 1 < d.size() && y < bmp_.height) {
+    while (y < bmp_.height) {
+      if (i + 1 >= d.size()) return false;
       const uint32_t count = d[i], value = d[i + 1];
       i += 2;
       if (count > 0) {
@@ -312,9 +271,9 @@ class PixelWriter {
       } else if (value == 0) {
         x = 0, ++y;
       } else if (value == 1) {
-        break;
+        return true;
       } else if (value == 2) {
-        if (i + 1 >= d.size()) break;
+        if (i + 1 >= d.size()) return false;
         x += d[i], y += d[i + 1];
         i += 2;
       } else {
@@ -326,91 +285,80 @@ class PixelWriter {
           put(rle8 ? d[i + k]
                    : (k % 2 == 0 ? d[i + k / 2] >> 4 : d[i + k / 2] & 0x0F));
         }
+        if (present < bytes) return false;
         i += (bytes + 1) / 2 * 2;  // absolute runs are padded to 16 bits
       }
     }
+    return true;
   }
 
  private:
   const Bitmap& bmp_;
   uint8_t* pixels_;
-  PixelLayout layout_;
+  size_t stride_;
   int bytes_per_pixel_;
+  int flags_;
 };
 
-std::optional<RasterImage> DecodeBitmap(std::span<const uint8_t> bytes,
-                                        const Bitmap& bmp, int depth,
-                                        LoadFailure* failure) {
-  RasterImage image;
-  PixelLayout layout;
-  image.pixels = AllocatePixels(bmp.width, bmp.height, depth, &layout);
-  if (!image.pixels) {
-    *failure = LoadFailure::kNoMemory;
-    return std::nullopt;
+struct BmpData : DecoderData {
+  Bitmap bmp;
+};
+
+bool ProbeBmp(DecodeState& state) {
+  const std::span<const uint8_t> file = state.bytes;
+  if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return false;
+  if (file.size() < kFileHeaderSize) {
+    state.failure = LoadFailure::kBadHeader;
+    return false;
   }
-  const PixelWriter writer(bmp, image.pixels.get(), layout);
-  const std::span<const uint8_t> data = bytes.subspan(bmp.pixel_offset);
-  if (bmp.compression == kRle8 || bmp.compression == kRle4) {
-    writer.RunLength(data);
-  } else {
-    writer.Uncompressed(data);
+  auto data = std::make_unique<BmpData>();
+  const size_t offset = LittleU32(file, 10);
+  if (!ParseBitmap(file, kFileHeaderSize, /*icon=*/false, offset, &data->bmp,
+                   &state.failure)) {
+    return false;
   }
-  image.width = static_cast<int16_t>(bmp.width);
-  image.height = static_cast<int16_t>(bmp.height);
-  image.depth = static_cast<uint8_t>(depth);
-  image.source_depth = static_cast<uint8_t>(bmp.bpp);
-  *failure = LoadFailure::kNone;
-  return image;
+  state.width = data->bmp.width;
+  state.height = data->bmp.height;
+  state.depth = 24;  // palette, 16- and 32-bit pixels are widened or cut
+  state.source_depth = data->bmp.bpp;
+  state.data = std::move(data);
+  return true;
 }
+
+bool DecodeBmp(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
+  const auto* data = static_cast<const BmpData*>(state.data.get());
+  if (data == nullptr) return false;
+  return DecodeBitmapPixels(state.bytes, data->bmp, pixels, stride, 3, flags);
+}
+
+void FinishBmp(DecodeState& state) { state.data.reset(); }
 
 }  // namespace
 
-bool HasBmpSignature(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+bool ParseIconBitmap(std::span<const uint8_t> entry, Bitmap* bmp,
+                     LoadFailure* failure) {
+  if (!ParseBitmap(entry, 0, /*icon=*/true, 0, bmp, failure)) return false;
+  bmp->mask_offset =
+      bmp->compression == kRle8 || bmp->compression == kRle4
+          ? bmp->pixel_offset + bmp->pixel_bytes_declared
+          : bmp->pixel_offset + RowBytes(bmp->width, bmp->bpp) *
+                                    static_cast<size_t>(bmp->height);
+  return true;
 }
 
-std::optional<RasterImage> ReadBmpFile(std::span<const uint8_t> file,
-                                       LoadFailure* failure) {
-  if (!HasBmpSignature(file)) {
-    *failure = LoadFailure::kNotRecognised;
-    return std::nullopt;
-  }
-  if (file.size() < kFileHeaderSize) {
-    *failure = LoadFailure::kBadHeader;
-    return std::nullopt;
-  }
-  Bitmap bmp;
-  const size_t offset = U32(file, 10);
-  if (!ParseBitmap(file, kFileHeaderSize, /*icon=*/false, offset, &bmp,
-                   failure)) {
-    return std::nullopt;
-  }
-  return DecodeBitmap(file, bmp, 24, failure);
+bool DecodeBitmapPixels(std::span<const uint8_t> bytes, const Bitmap& bmp,
+                        uint8_t* pixels, size_t stride, int bytes_per_pixel,
+                        int flags) {
+  const PixelWriter writer(bmp, pixels, stride, bytes_per_pixel, flags);
+  const std::span<const uint8_t> data = bytes.subspan(bmp.pixel_offset);
+  return bmp.compression == kRle8 || bmp.compression == kRle4
+             ? writer.RunLength(data)
+             : writer.Uncompressed(data);
 }
 
-std::optional<IconBitmap> ReadIconBitmap(std::span<const uint8_t> bitmap,
-                                         LoadFailure* failure) {
-  Bitmap bmp;
-  if (!ParseBitmap(bitmap, 0, /*icon=*/true, 0, &bmp, failure)) {
-    return std::nullopt;
-  }
-  std::optional<RasterImage> image = DecodeBitmap(bitmap, bmp, 32, failure);
-  if (!image) return std::nullopt;
-  IconBitmap result;
-  result.mask_offset =
-      bmp.compression == kRle8 || bmp.compression == kRle4
-          ? bmp.pixel_offset + bmp.pixel_bytes_declared
-          : bmp.pixel_offset +
-                RowBytes(bmp.width, bmp.bpp) * static_cast<size_t>(bmp.height);
-  if (bmp.bpp == 32 && bmp.alpha.bits != 0) {
-    const PixelLayout layout = image->Layout();
-    const uint8_t* p = image->pixels.get();
-    for (size_t i = 3; i < layout.ByteSize() && !result.has_alpha; i += 4) {
-      result.has_alpha = p[i] != 0;
-    }
-  }
-  result.image = std::move(*image);
-  return result;
+const ImageDecoder& BmpDecoder() {
+  static constexpr ImageDecoder kDecoder{"BMP", ProbeBmp, DecodeBmp, FinishBmp};
+  return kDecoder;
 }
 
 }  // namespace pixtrate

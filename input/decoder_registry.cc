@@ -1,6 +1,23 @@
 #include "input/decoder_registry.h"
 
+#include <algorithm>
+
 namespace pixtrate {
+namespace {
+
+void Enable(const ImageDecoder& decoder) {
+  DecoderRegistry& registry = DecoderRegistry::Instance();
+  if (!registry.Contains(decoder)) registry.RegisterDecoder(decoder);
+}
+
+}  // namespace
+
+std::span<const ImageDecoder* const> ReaderTable() {
+  static const ImageDecoder* const kTable[] = {
+      &BmpDecoder(), &IconDecoder(), &Jpeg2000Decoder(), &JpegDecoder(),
+      &PngDecoder(), &TiffDecoder(), &TgaDecoder()};
+  return kTable;
+}
 
 DecoderRegistry& DecoderRegistry::Instance() {
   static DecoderRegistry registry;
@@ -13,12 +30,22 @@ bool DecoderRegistry::RegisterDecoder(const ImageDecoder& decoder) {
   return true;
 }
 
+bool DecoderRegistry::Contains(const ImageDecoder& decoder) const {
+  const auto decoders = Decoders();
+  return std::find(decoders.begin(), decoders.end(), &decoder) !=
+         decoders.end();
+}
+
+void EnableJpeg2000Decoder() { Enable(Jpeg2000Decoder()); }
+void EnableJpegDecoder() { Enable(JpegDecoder()); }
+void EnablePngDecoder() { Enable(PngDecoder()); }
+void EnableTiffDecoder() { Enable(TiffDecoder()); }
+void EnableTgaDecoder() { Enable(TgaDecoder()); }
+
 void EnableAllDecoders() {
-  EnableJpeg2000Decoder();
-  EnableJpegDecoder();
-  EnablePngDecoder();
-  EnableTiffDecoder();
-  EnableTgaDecoder();
+  for (const ImageDecoder* decoder : ReaderTable().subspan(kBuiltInReaders)) {
+    Enable(*decoder);
+  }
 }
 
 }  // namespace pixtrate

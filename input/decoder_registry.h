@@ -7,8 +7,20 @@
 
 namespace pixtrate {
 
-// The decoders tried after the BMP and icon readers, in the order in which
-// they were registered. Filled once at start-up, only read afterwards.
+// Every reader, in the order in which files are probed: BMP, icon, JPEG 2000
+// codestream, JPEG, PNG, TIFF, TGA. BMP and icon files come first because
+// the loader always reads them (the window offers them like any picture);
+// the firm signatures follow, and TGA, which has no signature and takes any
+// file whose third byte is 2 or 10, must come last. This table is the only
+// place that states the order.
+std::span<const ImageDecoder* const> ReaderTable();
+
+// How many readers at the start of the table the loader tries without their
+// being registered.
+inline constexpr size_t kBuiltInReaders = 2;
+
+// The decoders tried after the built-in readers, in the order in which they
+// were registered. Filled once at start-up, only read afterwards.
 class DecoderRegistry {
  public:
   static constexpr int kCapacity = 30;
@@ -17,6 +29,7 @@ class DecoderRegistry {
 
   // Appends after the last entry; false when the table is full.
   bool RegisterDecoder(const ImageDecoder& decoder);
+  bool Contains(const ImageDecoder& decoder) const;
   std::span<const ImageDecoder* const> Decoders() const {
     return {entries_, static_cast<size_t>(count_)};
   }
@@ -30,21 +43,21 @@ inline bool RegisterDecoder(const ImageDecoder& decoder) {
   return DecoderRegistry::Instance().RegisterDecoder(decoder);
 }
 
-// Each appends its decoder on the first call and does nothing later. Called
-// once at start-up in this order, which is the order in which files are
-// probed: a JPEG 2000 codestream and JPEG have firm signatures, PNG and TIFF
-// too, and TGA, which has none, must come last.
+// Each appends its decoder on the first call and does nothing later.
 void EnableJpeg2000Decoder();
 void EnableJpegDecoder();
 void EnablePngDecoder();
 void EnableTiffDecoder();
 void EnableTgaDecoder();
 
-// All five, in the order above.
+// Registers every decoder of ReaderTable() after the built-in readers, in
+// the table's order; what is registered already stays where it is.
 void EnableAllDecoders();
 
-// The decoders themselves, for the icon reader (PNG entries), for tests and
-// for the fuzz targets, which drive one decoder at a time.
+// The readers themselves, for the table, the tests and the fuzz targets,
+// which drive one reader at a time.
+const ImageDecoder& BmpDecoder();
+const ImageDecoder& IconDecoder();
 const ImageDecoder& Jpeg2000Decoder();
 const ImageDecoder& JpegDecoder();
 const ImageDecoder& PngDecoder();

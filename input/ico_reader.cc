@@ -1,9 +1,17 @@
-#include "input/ico_reader.h"
-
+// Icon files, read by our own code into an ordinary 32-bit image with alpha:
+// the largest entry, the deepest among equals. Bitmap entries take their
+// alpha from their own 32-bit pixels or else from the AND mask; PNG entries
+// go through the PNG decoder. The source depth is the chosen entry's bits
+// per pixel. Cursor files are not read.
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "input/bmp_reader.h"
+#include "input/byte_order.h"
+#include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
 
@@ -14,17 +22,6 @@ constexpr size_t kDirectoryHeader = 6;
 constexpr size_t kDirectoryEntry = 16;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P',  'N',  'G',
                                       '\r', '\n', 0x1A, '\n'};
-
-uint32_t U16(std::span<const uint8_t> b, size_t at) {
-  return b[at] | (uint32_t{b[at + 1]} << 8);
-}
-uint32_t U32(std::span<const uint8_t> b, size_t at) {
-  return U16(b, at) | (U16(b, at + 2) << 16);
-}
-uint32_t BigU32(std::span<const uint8_t> b, size_t at) {
-  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) |
-         (uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
 
 bool IsPng(std::span<const uint8_t> data) {
   return data.size() >= sizeof kPngSignature &&
@@ -42,8 +39,8 @@ struct Entry {
 };
 
 std::optional<Entry> MeasureEntry(std::span<const uint8_t> file, size_t at) {
-  const uint32_t size = U32(file, at + 8);
-  const uint32_t offset = U32(file, at + 12);
+  const uint32_t size = LittleU32(file, at + 8);
+  const uint32_t offset = LittleU32(file, at + 12);
   if (offset >= file.size() || size == 0) return std::nullopt;
   Entry entry;
   entry.data =
@@ -57,108 +54,34 @@ std::optional<Entry> MeasureEntry(std::span<const uint8_t> file, size_t at) {
     entry.bpp = entry.data[24] * (colour_type < 7 ? kChannels[colour_type] : 0);
   } else {
     if (entry.data.size() < 16) return std::nullopt;
-    const uint32_t header = U32(entry.data, 0);
+    const uint32_t header = LittleU32(entry.data, 0);
     if (header < 16) return std::nullopt;
-    const uint64_t width = static_cast<int32_t>(U32(entry.data, 4));
-    const int64_t height = static_cast<int32_t>(U32(entry.data, 8));
+    const uint64_t width = static_cast<int32_t>(LittleU32(entry.data, 4));
+    const int64_t height = static_cast<int32_t>(LittleU32(entry.data, 8));
     entry.area =
         width * static_cast<uint64_t>(height < 0 ? -height : height) / 2;
-    entry.bpp = static_cast<int>(U16(entry.data, 14));
+    entry.bpp = static_cast<int>(LittleU16(entry.data, 14));
   }
   return entry;
 }
 
-// Pixels whose AND-mask bit is set are transparent; a mask cut short leaves
-// the remaining pixels opaque.
-void ApplyAndMask(std::span<const uint8_t> data, size_t mask_offset,
-                  RasterImage& image) {
-  const PixelLayout layout = image.Layout();
-  const size_t row_bytes = (static_cast<size_t>(layout.width) + 31) / 32 * 4;
-  for (int row = 0; row < layout.height; ++row) {
-    uint8_t* dst =
-        image.pixels.get() + static_cast<size_t>(row) * layout.stride;
-    const size_t start = mask_offset + static_cast<size_t>(row) * row_bytes;
-    for (int x = 0; x < layout.width; ++x) {
-      const size_t at = start + static_cast<size_t>(x) / 8;
-      const bool transparent = mask_offset <= data.size() && at < data.size() &&
-                               ((data[at] >> (7 - x % 8)) & 1) != 0;
-      dst[4 * static_cast<size_t>(x) + 3] = transparent ? 0 : 0xFF;
-    }
-  }
-}
+// The chosen entry: a parsed bitmap, or a PNG entry already decoded, since
+// only its decode tells whether it can be read at all.
+struct IconData : DecoderData {
+  std::span<const uint8_t> entry;
+  Bitmap bitmap;
+  std::optional<RasterImage> png;
+};
 
-std::optional<RasterImage> ReadBitmapEntry(const Entry& entry,
-                                           LoadFailure* failure) {
-  std::optional<IconBitmap> bitmap = ReadIconBitmap(entry.data, failure);
-  if (!bitmap) return std::nullopt;
-  if (!bitmap->has_alpha) {
-    ApplyAndMask(entry.data, bitmap->mask_offset, bitmap->image);
-  }
-  return std::move(bitmap->image);
-}
-
-// PNG entries go through the PNG decoder; a 24-bit result gets opaque alpha
-// so that every icon comes out as 32-bit.
-std::optional<RasterImage> ReadPngEntry(const Entry& entry,
-                                        LoadFailure* failure) {
-  const ImageDecoder& decoder = PngDecoder();
-  DecodeState state;
-  state.path = "icon entry";
-  state.bytes = entry.data;
-  if (!decoder.ProbeImage(state)) {
-    *failure = state.failure == LoadFailure::kNone ? LoadFailure::kBadHeader
-                                                   : state.failure;
-    return std::nullopt;
-  }
-  state.decoder = &decoder;
-  RasterImage image;
-  PixelLayout layout;
-  image.pixels = AllocatePixels(state.width, state.height, 32, &layout);
-  if (image.pixels) {
-    decoder.DecodeImage(state, image.pixels.get(), layout.stride, RowsBottomUp);
-    if (state.depth == 24) {
-      // The 24-bit rows lie at the start of each 32-bit row: spread them out
-      // from the last pixel backwards, so no pixel is overwritten unread.
-      for (int row = 0; row < layout.height; ++row) {
-        uint8_t* p =
-            image.pixels.get() + static_cast<size_t>(row) * layout.stride;
-        for (int x = layout.width - 1; x >= 0; --x) {
-          const uint8_t* from = p + 3 * static_cast<size_t>(x);
-          uint8_t* to = p + 4 * static_cast<size_t>(x);
-          const uint8_t b = from[0], g = from[1], r = from[2];
-          to[0] = b, to[1] = g, to[2] = r, to[3] = 0xFF;
-        }
-      }
-    }
-  }
-  const int source_depth = state.source_depth;
-  decoder.FinishDecode(state);
-  if (!image.pixels) {
-    *failure = LoadFailure::kNoMemory;
-    return std::nullopt;
-  }
-  image.width = static_cast<int16_t>(layout.width);
-  image.height = static_cast<int16_t>(layout.height);
-  image.depth = 32;
-  image.source_depth = static_cast<uint8_t>(source_depth);
-  return image;
-}
-
-}  // namespace
-
-std::optional<RasterImage> ReadIconFile(std::span<const uint8_t> file,
-                                        LoadFailure* failure) {
+bool ProbeIcon(DecodeState& state) {
+  const std::span<const uint8_t> file = state.bytes;
   // Reserved 0, resource type 1 (icon; cursors are not read), entry count.
-  if (file.size() < kDirectoryHeader || U16(file, 0) != 0 ||
-      U16(file, 2) != 1 || U16(file, 4) == 0) {
-    *failure = LoadFailure::kNotRecognised;
-    return std::nullopt;
+  if (file.size() < kDirectoryHeader || LittleU16(file, 0) != 0 ||
+      LittleU16(file, 2) != 1 || LittleU16(file, 4) == 0) {
+    return false;
   }
-  const size_t count = U16(file, 4);
-  if (file.size() < kDirectoryHeader + count * kDirectoryEntry) {
-    *failure = LoadFailure::kNotRecognised;
-    return std::nullopt;
-  }
+  const size_t count = LittleU16(file, 4);
+  if (file.size() < kDirectoryHeader + count * kDirectoryEntry) return false;
   std::vector<Entry> entries;
   for (size_t i = 0; i < count; ++i) {
     if (auto entry =
@@ -171,18 +94,108 @@ std::optional<RasterImage> ReadIconFile(std::span<const uint8_t> file,
                    [](const Entry& a, const Entry& b) {
                      return a.area != b.area ? a.area > b.area : a.bpp > b.bpp;
                    });
-  *failure = LoadFailure::kBadHeader;
+  state.failure = LoadFailure::kBadHeader;
+  auto data = std::make_unique<IconData>();
+  // An entry that cannot be read gives way to the next best one.
   for (const Entry& entry : entries) {
-    // An entry that cannot be read gives way to the next best one.
-    std::optional<RasterImage> image = entry.png
-                                           ? ReadPngEntry(entry, failure)
-                                           : ReadBitmapEntry(entry, failure);
-    if (image) {
-      *failure = LoadFailure::kNone;
-      return image;
+    data->entry = entry.data;
+    if (entry.png) {
+      DecodeOutcome png = RunDecoder(PngDecoder(), entry.data, state.path);
+      if (!png.image) {
+        if (png.failure != LoadFailure::kNone) state.failure = png.failure;
+        continue;
+      }
+      data->png = std::move(png.image);
+      state.width = data->png->width;
+      state.height = data->png->height;
+      state.source_depth = data->png->source_depth;
+    } else {
+      if (!ParseIconBitmap(entry.data, &data->bitmap, &state.failure)) {
+        continue;
+      }
+      state.width = data->bitmap.width;
+      state.height = data->bitmap.height;
+      state.source_depth = data->bitmap.bpp;
+    }
+    state.depth = 32;
+    state.failure = LoadFailure::kNone;
+    state.data = std::move(data);
+    return true;
+  }
+  return false;
+}
+
+// Pixels whose AND-mask bit is set are transparent; a mask cut short leaves
+// the remaining pixels opaque. Mask rows are stored bottom-up.
+void ApplyAndMask(std::span<const uint8_t> entry, const Bitmap& bmp,
+                  uint8_t* pixels, size_t stride, int flags) {
+  const size_t row_bytes = (static_cast<size_t>(bmp.width) + 31) / 32 * 4;
+  for (int row = 0; row < bmp.height; ++row) {
+    uint8_t* dst =
+        TargetRow(pixels, stride, bmp.height, bmp.height - 1 - row, flags);
+    const size_t start = bmp.mask_offset + static_cast<size_t>(row) * row_bytes;
+    for (int x = 0; x < bmp.width; ++x) {
+      const size_t at = start + static_cast<size_t>(x) / 8;
+      const bool transparent = bmp.mask_offset <= entry.size() &&
+                               at < entry.size() &&
+                               ((entry[at] >> (7 - x % 8)) & 1) != 0;
+      dst[4 * static_cast<size_t>(x) + 3] = transparent ? 0 : 0xFF;
     }
   }
-  return std::nullopt;
+}
+
+// A 32-bit bitmap whose alpha is 0 everywhere has none: the mask decides.
+bool HasOwnAlpha(const Bitmap& bmp, const uint8_t* pixels, size_t stride) {
+  if (bmp.bpp != 32 || bmp.alpha.bits == 0) return false;
+  for (int row = 0; row < bmp.height; ++row) {
+    const uint8_t* p = pixels + static_cast<size_t>(row) * stride;
+    for (int x = 0; x < bmp.width; ++x) {
+      if (p[4 * static_cast<size_t>(x) + 3] != 0) return true;
+    }
+  }
+  return false;
+}
+
+// The PNG entry's picture, 24-bit rows given opaque alpha.
+void CopyPng(const RasterImage& png, uint8_t* pixels, size_t stride,
+             int flags) {
+  const PixelLayout layout = png.Layout();
+  for (int y = 0; y < layout.height; ++y) {
+    const uint8_t* from = png.pixels.get() + layout.Offset(0, y);
+    uint8_t* to = TargetRow(pixels, stride, layout.height, y, flags);
+    if (layout.depth == 32) {
+      std::memcpy(to, from, 4 * static_cast<size_t>(layout.width));
+      continue;
+    }
+    for (int x = 0; x < layout.width; ++x, from += 3, to += 4) {
+      to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 0xFF;
+    }
+  }
+}
+
+bool DecodeIcon(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
+  const auto* data = static_cast<const IconData*>(state.data.get());
+  if (data == nullptr) return false;
+  if (data->png) {
+    CopyPng(*data->png, pixels, stride, flags);
+    return true;
+  }
+  const bool complete =
+      DecodeBitmapPixels(data->entry, data->bitmap, pixels, stride, 4, flags);
+  if (!HasOwnAlpha(data->bitmap, pixels, stride)) {
+    ApplyAndMask(data->entry, data->bitmap, pixels, stride, flags);
+  }
+  return complete;
+}
+
+void FinishIcon(DecodeState& state) { state.data.reset(); }
+
+}  // namespace
+
+const ImageDecoder& IconDecoder() {
+  static constexpr ImageDecoder kDecoder{"ICO", ProbeIcon, DecodeIcon,
+                                         FinishIcon};
+  return kDecoder;
 }
 
 }  // namespace pixtrate

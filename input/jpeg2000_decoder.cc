@@ -92,6 +92,10 @@ bool DecodeCodestream(DecodeState& state, ProbeResources& r,
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);  // all layers, full size
   if (!opj_setup_decoder(r.codec, &parameters)) return false;
+  // In its strict mode OpenJPEG refuses a codestream that is cut short, even
+  // one that lacks only its end marker; outside it, it decodes what is there
+  // and the rest of the picture stays 0, as for any decode that stops early.
+  if (!opj_decoder_set_strict_mode(r.codec, OPJ_FALSE)) return false;
 
   r.stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
   if (r.stream == nullptr) return false;
@@ -262,11 +266,6 @@ const ImageDecoder& Jpeg2000Decoder() {
   static constexpr ImageDecoder kDecoder{"JPEG 2000", ProbeJpeg2000,
                                          DecodeJpeg2000, FinishJpeg2000};
   return kDecoder;
-}
-
-void EnableJpeg2000Decoder() {
-  static const bool registered = RegisterDecoder(Jpeg2000Decoder());
-  (void)registered;
 }
 
 }  // namespace pixtrate

@@ -28,6 +28,7 @@ struct JpegData : DecoderData {
   jpeg_progress_mgr progress{};
   jmp_buf jump{};
   bool created = false;
+  bool cut_short = false;  // the source had to end the data itself
   bool cmyk = false;
   bool inverted_cmyk = false;   // Adobe's files store ink as 255 - value
   JSAMPLE* cmyk_row = nullptr;  // one row of four samples per pixel
@@ -46,15 +47,9 @@ JpegData* DataOf(j_common_ptr cinfo) {
   std::longjmp(DataOf(cinfo)->jump, 1);
 }
 
-void EmitMessage([[maybe_unused]] j_common_ptr cinfo,
-                 [[maybe_unused]] int level) {
-#ifndef PIXTRATE_FUZZ
-  // Only warnings (level -1) pass to libjpeg's own reporting, once per file.
-  if (level < 0 && cinfo->err->num_warnings++ == 0) {
-    cinfo->err->output_message(cinfo);
-  }
-#endif
-}
+// libjpeg's messages are not ours to print: a failed load gives one line of
+// our own, a partial one none. Errors jump back through JumpBack.
+void EmitMessage(j_common_ptr, int) {}
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
@@ -62,7 +57,7 @@ void TermSource(j_decompress_ptr) {}
 // The whole file is handed over at once, so a request for more means the file
 // is cut short: an end-of-image marker lets libjpeg finish with what it has.
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
-  WARNMS(cinfo, JWRN_JPEG_EOF);
+  DataOf(reinterpret_cast<j_common_ptr>(cinfo))->cut_short = true;
   cinfo->src->next_input_byte = kEndOfImage;
   cinfo->src->bytes_in_buffer = sizeof(kEndOfImage);
   return TRUE;
@@ -174,7 +169,7 @@ bool ReadRows(JpegData* data, uint8_t* pixels, size_t stride, int flags) {
     }
   }
   jpeg_finish_decompress(cinfo);
-  return true;
+  return !data->cut_short;
 }
 
 bool ProbeJpeg(DecodeState& state) {
@@ -218,11 +213,6 @@ const ImageDecoder& JpegDecoder() {
   static constexpr ImageDecoder kDecoder{"JPEG", ProbeJpeg, DecodeJpeg,
                                          FinishJpeg};
   return kDecoder;
-}
-
-void EnableJpegDecoder() {
-  static const bool registered = RegisterDecoder(JpegDecoder());
-  (void)registered;
 }
 
 }  // namespace pixtrate

@@ -9,10 +9,8 @@
 #include <memory>
 
 #include "core/memory_block.h"
-#include "input/bmp_reader.h"
+#include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
-#include "input/ico_reader.h"
-#include "input/picture_limits.h"
 
 namespace pixtrate {
 namespace {
@@ -76,56 +74,21 @@ void NoteFailure(LoadFailure seen, LoadFailure* kept) {
   }
 }
 
-// Runs the decoder that accepted the file: a zeroed target of the probe's
-// size, then the decode, whose result does not matter.
-std::optional<RasterImage> DecodeAccepted(DecodeState& state,
-                                          LoadFailure* failure) {
-  const ImageDecoder& decoder = *state.decoder;
-  std::optional<RasterImage> image;
-  const LoadFailure size =
-      CheckPictureSize(static_cast<uint64_t>(std::max(state.width, 0)),
-                       static_cast<uint64_t>(std::max(state.height, 0)));
-  if (size != LoadFailure::kNone || (state.depth != 24 && state.depth != 32)) {
-    *failure = size != LoadFailure::kNone ? size : LoadFailure::kBadHeader;
-  } else {
-    PixelLayout layout;
-    PixelMemory pixels =
-        AllocatePixels(state.width, state.height, state.depth, &layout);
-    if (!pixels) {
-      *failure = LoadFailure::kNoMemory;
-    } else {
-      decoder.DecodeImage(state, pixels.get(), layout.stride, RowsBottomUp);
-      image.emplace();
-      image->pixels = std::move(pixels);
-      image->width = static_cast<int16_t>(state.width);
-      image->height = static_cast<int16_t>(state.height);
-      image->depth = static_cast<uint8_t>(state.depth);
-      image->source_depth = static_cast<uint8_t>(state.source_depth);
-    }
-  }
-  decoder.FinishDecode(state);
-  return image;
+// The built-in readers of the reader table, then the registered decoders.
+std::vector<const ImageDecoder*> ReadersInOrder() {
+  const auto built_in = ReaderTable().first(kBuiltInReaders);
+  const auto registered = DecoderRegistry::Instance().Decoders();
+  std::vector<const ImageDecoder*> readers(built_in.begin(), built_in.end());
+  readers.insert(readers.end(), registered.begin(), registered.end());
+  return readers;
 }
-
-// The readers of our own, tried before the registered decoders: BMP and icon
-// files have firm signatures. The decoders follow in the order in which they
-// were registered, TGA, which has no signature, last of all. This table and
-// EnableAllDecoders are the only places that state the order.
-struct OwnReader {
-  std::string_view name;
-  std::optional<RasterImage> (*read)(std::span<const uint8_t> bytes,
-                                     LoadFailure* failure);
-};
-constexpr OwnReader kOwnReaders[] = {{"BMP", ReadBmpFile},
-                                     {"ICO", ReadIconFile}};
 
 }  // namespace
 
 std::vector<std::string_view> ReaderOrder() {
   std::vector<std::string_view> names;
-  for (const OwnReader& reader : kOwnReaders) names.push_back(reader.name);
-  for (const ImageDecoder* decoder : DecoderRegistry::Instance().Decoders()) {
-    names.push_back(decoder->name);
+  for (const ImageDecoder* reader : ReadersInOrder()) {
+    names.push_back(reader->name);
   }
   return names;
 }
@@ -146,26 +109,15 @@ std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
   LoadFailure ignored;
   if (failure == nullptr) failure = &ignored;
   LoadFailure kept = LoadFailure::kNotRecognised;
-  for (const OwnReader& reader : kOwnReaders) {
-    LoadFailure seen = LoadFailure::kNone;
-    if (std::optional<RasterImage> image = reader.read(bytes, &seen)) {
-      *failure = LoadFailure::kNone;
-      return image;
-    }
-    NoteFailure(seen, &kept);
-  }
-  for (const ImageDecoder* decoder : DecoderRegistry::Instance().Decoders()) {
-    DecodeState state;
-    state.path = path;
-    state.bytes = bytes;
-    if (!decoder->ProbeImage(state)) {
-      NoteFailure(state.failure, &kept);
+  for (const ImageDecoder* reader : ReadersInOrder()) {
+    DecodeOutcome outcome = RunDecoder(*reader, bytes, path);
+    if (!outcome.accepted) {
+      NoteFailure(outcome.failure, &kept);
       continue;
     }
-    state.decoder = decoder;
-    std::optional<RasterImage> image = DecodeAccepted(state, failure);
-    if (image) *failure = LoadFailure::kNone;
-    return image;
+    // A decode that stopped early still loads: its reason is no failure.
+    *failure = outcome.image ? LoadFailure::kNone : outcome.failure;
+    return std::move(outcome.image);
   }
   *failure = kept;
   return std::nullopt;

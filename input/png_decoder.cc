@@ -1,9 +1,12 @@
-// PNG files through libpng 1.6, read from the bytes in memory. Every colour
-// type becomes 24-bit BGR or 32-bit BGRA by libpng's own transformations.
+// PNG files through libpng 1.6's progressive reader, fed the bytes in
+// memory. Every colour type becomes 24-bit BGR or 32-bit BGRA by libpng's own
+// transformations.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <memory>
+#include <span>
 
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
@@ -22,56 +25,39 @@ constexpr png_byte kIgnoredChunks[] =
 struct PngData : DecoderData {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  const uint8_t* bytes = nullptr;
-  size_t size = 0;
+  DecodeState* state = nullptr;  // for the header callback
+  // libpng is handed the bytes from here on: the header callback stops it
+  // after the header, and the decode step goes on where it stopped.
   size_t offset = 0;
-  int passes = 1;
+  bool header_read = false;
+  bool ended = false;         // libpng saw the end of the image data
+  uint8_t* pixels = nullptr;  // the target, during the decode step
+  size_t stride = 0;
+  int flags = 0;
+  bool interlaced = false;
 
   ~PngData() override {
     if (png != nullptr) png_destroy_read_struct(&png, &info, nullptr);
   }
 };
 
-// Reading past the end is a libpng error: it ends the probe, or the decode
-// with the rows read so far.
-void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
-  auto* data = static_cast<PngData*>(png_get_io_ptr(png));
-  if (count > data->size - data->offset) png_error(png, "Read past the end");
-  std::memcpy(out, data->bytes + data->offset, count);
-  data->offset += count;
-}
-
-#ifdef PIXTRATE_FUZZ
+// libpng's messages are not ours to print: a failed load gives one line of
+// our own, a partial one none.
 [[noreturn]] void QuietError(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
 }
 void QuietWarning(png_structp, png_const_charp) {}
-#endif
 
-// The functions that call setjmp hold no object with a destructor: a libpng
-// error longjmps over their frames.
-bool ReadHeader(DecodeState& state, PngData* data) {
-  png_structp png = data->png;
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_infop info = data->info = png_create_info_struct(png);
-  if (info == nullptr) return false;
-  // The side and pixel limits are ours; libpng's default limits are lower.
-  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-  // Chunks that cannot change the pixels are skipped unread, and no chunk
-  // may make libpng allocate more than this: a 60-byte file can announce a
-  // text chunk of 2 GB.
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
-                              sizeof(kIgnoredChunks) / 5);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
-  png_set_read_fn(png, data, ReadFromMemory);
-  png_set_sig_bytes(png, kSignatureSize);
-  png_read_info(png, info);
-
+// Called once the header chunks are read: asks for the transformations,
+// fills the state, and stops libpng until the decode step has a target.
+void HeaderRead(png_structp png, png_infop info) {
+  auto* data = static_cast<PngData*>(png_get_progressive_ptr(png));
+  DecodeState& state = *data->state;
   png_uint_32 width = 0, height = 0;
   int bit_depth = 0, color_type = 0;
   png_get_IHDR(png, info, &width, &height, &bit_depth, &color_type, nullptr,
                nullptr, nullptr);
-  if (!AcceptPictureSize(state, width, height)) return false;
+  if (!AcceptPictureSize(state, width, height)) png_error(png, "size");
 
   switch (color_type) {
     case PNG_COLOR_TYPE_PALETTE:
@@ -95,26 +81,84 @@ bool ReadHeader(DecodeState& state, PngData* data) {
   }
   if (bit_depth == 16) png_set_strip_16(png);
   png_set_bgr(png);
-  data->passes = png_set_interlace_handling(png);
+  // Each pass of an interlaced file adds its pixels to the rows already
+  // written, so the picture is complete after the last pass.
+  data->interlaced = png_set_interlace_handling(png) > 1;
   png_read_update_info(png, info);
   state.depth = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB ? 24 : 32;
   state.width = static_cast<int>(width);
   state.height = static_cast<int>(height);
+  data->header_read = true;
+  // The buffer libpng was given runs to the end of the file.
+  data->offset = state.bytes.size() - png_process_data_pause(png, 0);
+}
+
+// Adam7: where each pass's pixels lie.
+constexpr int kPassFirstRow[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr int kPassRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+constexpr int kPassFirstColumn[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr int kPassColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
+
+// Every row whose data has arrived, of every pass, goes into the target; a
+// file cut short thus keeps all its complete rows. An interlaced pass writes
+// only its own pixels, so pixels of passes never read stay 0: libpng's own
+// combining would fill them with a blocky copy of earlier passes, and calls
+// here for the rows of those blocks too.
+void RowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
+  auto* data = static_cast<PngData*>(png_get_progressive_ptr(png));
+  if (data->pixels == nullptr || row == nullptr) return;
+  const DecodeState& state = *data->state;
+  uint8_t* target = TargetRow(data->pixels, data->stride, state.height,
+                              static_cast<int>(y), data->flags);
+  const size_t bytes_per_pixel = static_cast<size_t>(state.depth / 8);
+  if (!data->interlaced) {
+    std::memcpy(target, row, bytes_per_pixel * state.width);
+    return;
+  }
+  if (pass < 0 || pass > 6 ||
+      (static_cast<int>(y) - kPassFirstRow[pass]) % kPassRowStep[pass] != 0) {
+    return;
+  }
+  // Rows of early passes arrive spread to the full width, each pixel at its
+  // own place.
+  for (int x = kPassFirstColumn[pass]; x < state.width;
+       x += kPassColumnStep[pass]) {
+    std::memcpy(target + bytes_per_pixel * x, row + bytes_per_pixel * x,
+                bytes_per_pixel);
+  }
+}
+
+void ImageEnded(png_structp png, png_infop) {
+  static_cast<PngData*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// Hands libpng the bytes from `offset` on. libpng reads them as far as they
+// go and returns; a file that ends early simply ends the rows. The function
+// holds no object with a destructor: a libpng error longjmps over its frame.
+bool Process(PngData* data) {
+  png_structp png = data->png;
+  if (setjmp(png_jmpbuf(png))) return false;
+  const std::span<const uint8_t> bytes = data->state->bytes;
+  png_process_data(png, data->info,
+                   const_cast<png_bytep>(bytes.data() + data->offset),
+                   bytes.size() - data->offset);
   return true;
 }
 
-bool ReadRows(PngData* data, int height, uint8_t* pixels, size_t stride,
-              int flags) {
+bool Setup(PngData* data) {
   png_structp png = data->png;
   if (setjmp(png_jmpbuf(png))) return false;
-  // Each pass of an interlaced file adds its pixels to the rows already
-  // written, so the picture is complete after the last pass.
-  for (int pass = 0; pass < data->passes; ++pass) {
-    for (int y = 0; y < height; ++y) {
-      png_bytep row = TargetRow(pixels, stride, height, y, flags);
-      png_read_rows(png, &row, nullptr, 1);
-    }
-  }
+  data->info = png_create_info_struct(png);
+  if (data->info == nullptr) return false;
+  // The side and pixel limits are ours; libpng's default limits are lower.
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  // Chunks that cannot change the pixels are skipped unread, and no chunk
+  // may make libpng allocate more than this: a 60-byte file can announce a
+  // text chunk of 2 GB.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
+                              sizeof(kIgnoredChunks) / 5);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_progressive_read_fn(png, data, HeaderRead, RowRead, ImageEnded);
   return true;
 }
 
@@ -124,21 +168,14 @@ bool ProbePng(DecodeState& state) {
     return false;
   }
   auto data = std::make_unique<PngData>();
-  data->bytes = state.bytes.data();
-  data->size = state.bytes.size();
-  data->offset = kSignatureSize;
-#ifdef PIXTRATE_FUZZ
+  data->state = &state;
   data->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError,
                                      QuietWarning);
-#else
-  data->png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-#endif
   if (data->png == nullptr) {
     state.failure = LoadFailure::kNoMemory;
     return false;
   }
-  if (!ReadHeader(state, data.get())) {
+  if (!Setup(data.get()) || !Process(data.get()) || !data->header_read) {
     if (state.failure == LoadFailure::kNone) {
       state.failure = LoadFailure::kBadHeader;
     }
@@ -152,7 +189,13 @@ bool ProbePng(DecodeState& state) {
 bool DecodePng(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   auto* data = static_cast<PngData*>(state.data.get());
   if (data == nullptr) return false;
-  if (!ReadRows(data, state.height, pixels, stride, flags)) {
+  data->state = &state;
+  data->pixels = pixels;
+  data->stride = stride;
+  data->flags = flags;
+  const bool processed = Process(data);
+  data->pixels = nullptr;
+  if (!processed || !data->ended) {
     state.failure = LoadFailure::kUnreadable;
     return false;
   }
@@ -166,11 +209,6 @@ void FinishPng(DecodeState& state) { state.data.reset(); }
 const ImageDecoder& PngDecoder() {
   static constexpr ImageDecoder kDecoder{"PNG", ProbePng, DecodePng, FinishPng};
   return kDecoder;
-}
-
-void EnablePngDecoder() {
-  static const bool registered = RegisterDecoder(PngDecoder());
-  (void)registered;
 }
 
 }  // namespace pixtrate

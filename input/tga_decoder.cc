@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "input/byte_order.h"
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
 
@@ -14,15 +15,11 @@ constexpr size_t kHeaderSize = 18;
 constexpr uint8_t kTopToBottom = 0x20;  // descriptor bit 5
 constexpr uint8_t kRightToLeft = 0x10;  // descriptor bit 4
 
-uint32_t U16(std::span<const uint8_t> b, size_t at) {
-  return b[at] | (uint32_t{b[at + 1]} << 8);
-}
-
 bool ProbeTga(DecodeState& state) {
   const std::span<const uint8_t> b = state.bytes;
   if (b.size() < kHeaderSize || (b[2] != 2 && b[2] != 10)) return false;
-  state.width = static_cast<int>(U16(b, 12));
-  state.height = static_cast<int>(U16(b, 14));
+  state.width = static_cast<int>(LittleU16(b, 12));
+  state.height = static_cast<int>(LittleU16(b, 14));
   state.source_depth = b[16];
   state.depth = b[16] == 32 ? 32 : 24;
   return AcceptPictureSize(state, static_cast<uint64_t>(state.width),
@@ -36,8 +33,8 @@ class PixelPlacer {
  public:
   PixelPlacer(std::span<const uint8_t> header, uint8_t* pixels, size_t stride,
               int flags)
-      : width_(static_cast<int>(U16(header, 12))),
-        height_(static_cast<int>(U16(header, 14))),
+      : width_(static_cast<int>(LittleU16(header, 12))),
+        height_(static_cast<int>(LittleU16(header, 14))),
         value_bytes_(header[16] / 8),
         out_bytes_(header[16] == 32 ? 4 : 3),
         top_to_bottom_((header[17] & kTopToBottom) != 0),
@@ -155,7 +152,7 @@ bool DecodeTga(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   }
   // The colour map of a true-colour file is skipped; entries of 15 bits take
   // two bytes like 16-bit ones.
-  const uint64_t map_bytes = uint64_t{U16(b, 5)} * ((b[7] + 7u) / 8u);
+  const uint64_t map_bytes = uint64_t{LittleU16(b, 5)} * ((b[7] + 7u) / 8u);
   const uint64_t start = kHeaderSize + b[0] + map_bytes;
   if (start > b.size()) return false;
   const PixelPlacer placer(b.first(kHeaderSize), pixels, stride, flags);
@@ -171,11 +168,6 @@ void FinishTga(DecodeState&) {}  // the bytes belong to the loader
 const ImageDecoder& TgaDecoder() {
   static constexpr ImageDecoder kDecoder{"TGA", ProbeTga, DecodeTga, FinishTga};
   return kDecoder;
-}
-
-void EnableTgaDecoder() {
-  static const bool registered = RegisterDecoder(TgaDecoder());
-  (void)registered;
 }
 
 }  // namespace pixtrate

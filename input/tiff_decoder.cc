@@ -1,5 +1,6 @@
-// TIFF files through libtiff 4.5, opened over the bytes in memory. Every file
-// becomes a 32-bit picture by libtiff's RGBA reader.
+// TIFF files through libtiff 4.5, opened over the bytes in memory as over a
+// memory-mapped file. Every file becomes a 32-bit picture by libtiff's RGBA
+// reader.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -67,7 +68,11 @@ toff_t SizeOfMemory(thandle_t handle) {
   return static_cast<MemoryFile*>(handle)->size;
 }
 
-// libtiff reads strips and tiles straight from the "mapped" bytes.
+// The bytes are already in memory, so they serve as the file's mapping:
+// libtiff then reads strips and tiles straight from them. This is also
+// libtiff's usual road for a file on disk. Its other road, reading through
+// ReadMemory into buffers of its own, refuses valid tiled files with tiles
+// smaller than their byte counts ("Invalid tile byte count").
 int MapMemory(thandle_t handle, void** base, toff_t* size) {
   auto* file = static_cast<MemoryFile*>(handle);
   *base = const_cast<uint8_t*>(file->bytes);
@@ -77,10 +82,10 @@ int MapMemory(thandle_t handle, void** base, toff_t* size) {
 
 void UnmapMemory(thandle_t, void*, toff_t) {}
 
-#ifdef PIXTRATE_FUZZ
-// Returning 1 keeps the message from libtiff's global handlers.
+// libtiff's messages are not ours to print: a failed load gives one line of
+// our own, a partial one none. Returning 1 keeps a message from libtiff's
+// global handlers, which would print it.
 int QuietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-#endif
 
 bool HasTiffSignature(std::span<const uint8_t> bytes) {
   if (bytes.size() < 8) return false;
@@ -102,12 +107,11 @@ bool ProbeTiff(DecodeState& state) {
     return false;
   }
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
-#ifdef PIXTRATE_FUZZ
   TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
-#endif
+  // "r" without "m": libtiff maps the file through MapMemory.
   data->tiff = TIFFClientOpenExt(
-      state.path.empty() ? "memory" : state.path.c_str(), "rm", &data->file,
+      state.path.empty() ? "memory" : state.path.c_str(), "r", &data->file,
       ReadMemory, WriteMemory, SeekMemory, CloseMemory, SizeOfMemory, MapMemory,
       UnmapMemory, options);
   TIFFOpenOptionsFree(options);
@@ -124,9 +128,11 @@ bool ProbeTiff(DecodeState& state) {
   TIFFGetFieldDefaulted(data->tiff, TIFFTAG_BITSPERSAMPLE, &bits_per_sample);
   TIFFGetFieldDefaulted(data->tiff, TIFFTAG_SAMPLESPERPIXEL,
                         &samples_per_pixel);
-  // Old-style JPEG and the old Deflate code are left out on purpose.
-  if (compression == COMPRESSION_OJPEG ||
-      compression == COMPRESSION_ADOBE_DEFLATE) {
+  // Old-style JPEG (6) and the older, unregistered code for Deflate (32946)
+  // are left out on purpose. libtiff names the codes the other way round:
+  // its COMPRESSION_ADOBE_DEFLATE is the standard code 8 that current
+  // writers use, its COMPRESSION_DEFLATE the old 32946.
+  if (compression == COMPRESSION_OJPEG || compression == COMPRESSION_DEFLATE) {
     state.failure = LoadFailure::kUnsupported;
     return false;
   }
@@ -187,11 +193,6 @@ const ImageDecoder& TiffDecoder() {
   static constexpr ImageDecoder kDecoder{"TIFF", ProbeTiff, DecodeTiff,
                                          FinishTiff};
   return kDecoder;
-}
-
-void EnableTiffDecoder() {
-  static const bool registered = RegisterDecoder(TiffDecoder());
-  (void)registered;
 }
 
 }  // namespace pixtrate

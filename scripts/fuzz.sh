@@ -19,6 +19,7 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPIXTRATE_SANITIZE=address,undefined >/dev/null
 
 declare -A seeds=(
+  [fuzz_bmp_decoder]=bmp [fuzz_ico_decoder]=ico
   [fuzz_jpeg2000_decoder]=j2k [fuzz_jpeg_decoder]=jpeg
   [fuzz_png_decoder]=png [fuzz_tiff_decoder]=tiff [fuzz_loader]=.
   [fuzz_tga_decoder]=tga

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Pixtrate needs on Debian 12.
-# Usage: scripts/install-deps.sh [run|test]   (test also brings the test tools)
+# Usage: scripts/install-deps.sh [run|package|test]
+#   package also brings what builds the Debian packages; test brings that and
+#   the test tools.
 set -euo pipefail
 
 mode=${1:-test}
@@ -8,14 +10,22 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libopenjp2-7-dev zlib1g-dev
+  librsvg2-bin gzip
 )
+if [ "$mode" = package ] || [ "$mode" = test ]; then
+  packages+=(dpkg-dev file binutils)
+fi
 if [ "$mode" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    gcc-avr avr-libc binutils-avr
+    gcc-avr avr-libc binutils-avr simavr
     xvfb xauth python3-xlib python3-pil
-    libjpeg-turbo-progs
+    # djpeg, tiff2rgba and opj_decompress: the independent decoders that
+    # the reader tests compare with
+    libjpeg-turbo-progs libtiff-tools libopenjp2-tools
+    clang-format
+    desktop-file-utils appstream lintian man-db
   )
 fi
 

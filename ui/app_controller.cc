@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <cstdint>
@@ -31,8 +32,11 @@ constexpr qint64 kEventIntervalMs = 16;
 
 const QString kLoadTitle = QStringLiteral("load image file");
 const QString kAllFilesFilter = QStringLiteral("All Files (*)");
+// Every kind of file the loader reads, icons and raw JPEG 2000 codestreams
+// included; the loader itself goes by content, not by name.
 const QString kImageFilesFilter = QStringLiteral(
-    "Image Files (*.tga *.tiff *.tif *.png *.bmp *.jpg *.jpeg)");
+    "Image Files (*.tga *.tiff *.tif *.png *.bmp *.jpg *.jpeg *.ico *.j2k "
+    "*.j2c)");
 
 std::optional<QString> LocalFileOf(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1) {
@@ -44,6 +48,8 @@ std::optional<QString> LocalFileOf(const QMimeData* mime) {
 }
 
 }  // namespace
+
+QStringList OpenDialogFilters() { return {kAllFilesFilter, kImageFilesFilter}; }
 
 AppController::AppController(Dialogs& dialogs, UrlOpener& urls,
                              std::chrono::milliseconds resize_delay)
@@ -59,52 +65,71 @@ AppController::AppController(Dialogs& dialogs, UrlOpener& urls,
 // image of the table.
 AppController::~AppController() = default;
 
+template <typename Reaction>
+void AppController::React(Reaction&& reaction) {
+  if (reacting_) return;
+  reacting_ = true;
+  reaction();
+  reacting_ = false;
+  if (layout_pending_) {
+    layout_pending_ = false;
+    window_->ApplyLayout();
+  }
+}
+
 void AppController::Start() {
   EnableAllDecoders();
   images_.CreateBlankImage(SourceImage, kStartWidth, kStartHeight);
   images_.DuplicateImage(SourceImage, WorkingImage);
 
-  window_ = std::make_unique<MainWindow>(images_.NativeImageHandle(WorkingImage));
+  window_ =
+      std::make_unique<MainWindow>(images_.NativeImageHandle(WorkingImage));
   window_->setAcceptDrops(true);
   window_->installEventFilter(this);
   preview_ = std::make_unique<PreviewPane>(images_, *window_);
   saver_ = std::make_unique<CodeSaver>(dialogs_);
   Connect();
 
-  ConvertWorkingImage();
+  React([this] { ConvertWorkingImage(); });
   window_->ApplyLayout();
 }
 
 void AppController::Connect() {
   MainWindow* w = window_.get();
-  connect(w, &MainWindow::ButtonPressed, this, &AppController::OnButtonPressed);
-  connect(w, &MainWindow::FieldTextChanged, this,
-          [this](ControlId id) { OnFieldEvent(id, /*is_edit=*/true); });
-  connect(w, &MainWindow::FieldFocusGained, this,
-          [this](ControlId id) { OnFieldEvent(id, /*is_edit=*/false); });
-  connect(w, &MainWindow::FieldFocusLost, this,
-          [this](ControlId id) { OnFieldEvent(id, /*is_edit=*/false); });
+  connect(w, &MainWindow::ButtonPressed, this,
+          [this](ControlId id) { React([&] { OnButtonPressed(id); }); });
+  connect(w, &MainWindow::FieldTextChanged, this, [this](ControlId id) {
+    React([&] { OnFieldEvent(id, /*is_edit=*/true); });
+  });
+  connect(w, &MainWindow::FieldFocusGained, this, [this](ControlId id) {
+    React([&] { OnFieldEvent(id, /*is_edit=*/false); });
+  });
+  connect(w, &MainWindow::FieldFocusLost, this, [this](ControlId id) {
+    React([&] { OnFieldEvent(id, /*is_edit=*/false); });
+  });
   connect(w, &MainWindow::LinkClicked, this, [this](ControlId) {
-    if (!converting_) urls_.OpenUrl(QUrl(QString::fromUtf8(CreditUrl())));
+    React([&] { urls_.OpenUrl(QUrl(QString::fromUtf8(CreditUrl()))); });
   });
   connect(w, &MainWindow::SizeChanged, this, [this](int, int) {
-    if (!converting_) window_->ApplyLayout();
+    if (reacting_) layout_pending_ = true;
+    React([&] { window_->ApplyLayout(); });
   });
-  connect(w, &MainWindow::CloseRequested, this, [this] {
-    if (!converting_) emit QuitRequested();
-  });
-  connect(&resize_timer_, &QTimer::timeout, this, [this] {
-    if (!converting_) ApplyOutputSize();
-  });
+  // A close request that a conversion takes is lost; the user asks again.
+  connect(w, &MainWindow::CloseRequested, this,
+          [this] { React([&] { emit QuitRequested(); }); });
+  // A repeating timer: an expiry that falls during a reaction is not acted
+  // on, and the next one applies the size.
+  connect(&resize_timer_, &QTimer::timeout, this,
+          [this] { React([&] { ApplyOutputSize(); }); });
 }
 
 void AppController::OnButtonPressed(ControlId id) {
-  if (converting_) return;
   switch (id) {
     case ControlId::kLoadButton:
       ChooseAndLoad();
       break;
     case ControlId::kSaveButton:
+      // The saver gets its own copy of the text as it stands now.
       saver_->Save(window_->CodeText());
       break;
     case ControlId::kZoomInButton:
@@ -119,11 +144,10 @@ void AppController::OnButtonPressed(ControlId id) {
 }
 
 void AppController::OnFieldEvent(ControlId id, bool is_edit) {
-  if (converting_) return;
   if (id == ControlId::kZoomField) {
     preview_->Refresh(WorkingImage);
-  } else if (is_edit && (id == ControlId::kWidthField ||
-                         id == ControlId::kHeightField)) {
+  } else if (is_edit &&
+             (id == ControlId::kWidthField || id == ControlId::kHeightField)) {
     resize_timer_.start();  // restarts a running timer
   }
 }
@@ -137,14 +161,21 @@ void AppController::ChangeZoom(int step) {
 }
 
 void AppController::ChooseAndLoad() {
-  last_load_path_ =
-      dialogs_.OpenFile(kLoadTitle, last_load_path_,
-                        {kAllFilesFilter, kImageFilesFilter}, kImageFilesFilter);
+  last_load_path_ = dialogs_.OpenFile(kLoadTitle, last_load_path_,
+                                      OpenDialogFilters(), kImageFilesFilter);
   if (last_load_path_.isEmpty()) return;
-  LoadFile(last_load_path_);
+  Load(last_load_path_);
 }
 
 void AppController::LoadFile(const QString& path) {
+  React([&] {
+    // The next open dialog starts at this file, as after a pick in it.
+    last_load_path_ = QFileInfo(path).absoluteFilePath();
+    Load(path);
+  });
+}
+
+void AppController::Load(const QString& path) {
   LoadFailure failure = LoadFailure::kNone;
   std::optional<RasterImage> image =
       LoadImage(QFile::encodeName(path).toStdString(), &failure);
@@ -152,11 +183,12 @@ void AppController::LoadFile(const QString& path) {
     // The previous source stays, so later size changes still start from a
     // real picture and not from the thresholded working image.
     const std::string_view reason = DescribeLoadFailure(failure);
+    const QString reason_text =
+        QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
     dialogs_.ShowError(
         kLoadTitle,
         QStringLiteral("The file could not be loaded:\n%1\n\nReason: %2.")
-            .arg(path, QString::fromUtf8(reason.data(),
-                                         static_cast<qsizetype>(reason.size()))));
+            .arg(path, reason_text));
     return;
   }
   images_.Store(SourceImage, std::move(*image));
@@ -177,7 +209,8 @@ void AppController::ApplyOutputSize() {
       ReadFieldNumber(window_->ControlText(ControlId::kHeightField)),
       window_->ControlState(ControlId::kKeepAspectCheck) == 1);
   if (size.height_changed) {
-    window_->SetControlText(ControlId::kHeightField, std::to_string(size.height));
+    window_->SetControlText(ControlId::kHeightField,
+                            std::to_string(size.height));
   }
   if (size.width_changed) {
     window_->SetControlText(ControlId::kWidthField, std::to_string(size.width));
@@ -188,11 +221,10 @@ void AppController::ApplyOutputSize() {
 }
 
 void AppController::ConvertWorkingImage() {
-  converting_ = true;
   since_events_.start();
   std::string text = GenerateImageCode(
       images_, WorkingImage, [this](int y, int h) { OnRowDone(y, h); });
-  converting_ = false;
+  window_->RepaintProgress();
   window_->SetCodeText(std::move(text));
   preview_->Refresh(WorkingImage);
 }
@@ -210,7 +242,7 @@ bool AppController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_.get()) {
     if (event->type() == QEvent::DragEnter) {
       auto* drag = static_cast<QDragEnterEvent*>(event);
-      if (!converting_ && LocalFileOf(drag->mimeData())) {
+      if (!reacting_ && LocalFileOf(drag->mimeData())) {
         drag->acceptProposedAction();
       }
       return true;
@@ -218,10 +250,12 @@ bool AppController::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Drop) {
       auto* drop = static_cast<QDropEvent*>(event);
       if (const std::optional<QString> path = LocalFileOf(drop->mimeData());
-          path && !converting_) {
+          path && !reacting_) {
         drop->acceptProposedAction();
-        last_load_path_ = *path;
-        LoadFile(*path);
+        React([&] {
+          last_load_path_ = *path;
+          Load(*path);
+        });
       }
       return true;
     }

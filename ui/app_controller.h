@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -19,11 +20,21 @@ namespace pixtrate {
 class Dialogs;
 class UrlOpener;
 
+// The open dialog's filters: "All Files", and "Image Files", the one in
+// effect, with the usual names of every kind of file the loader reads.
+QStringList OpenDialogFilters();
+
 // The program's only long-lived logic. It owns the source image (slot 0) and
 // the working image (slot 1), builds the window and reacts to what the user
 // does there. Loads and size changes end on the same road: copy the source
 // into the working image, resample it to the output size, generate the code
 // from it, show the code and refresh the preview.
+//
+// Reactions run one at a time. A conversion lets the window catch up between
+// rows, and every dialog runs an event loop of its own; an event that arrives
+// there is not acted on, so nothing changes the images or the code while a
+// reaction is using them. The resize timer keeps running and applies the size
+// at its next expiry afterwards.
 class AppController : public QObject {
   Q_OBJECT
 
@@ -42,6 +53,7 @@ class AppController : public QObject {
 
   // Loads a file into the source image and converts it at its own size. A
   // file that cannot be loaded leaves everything as it was and is reported.
+  // Does nothing while another reaction runs.
   void LoadFile(const QString& path);
 
   MainWindow& window() { return *window_; }
@@ -58,10 +70,16 @@ class AppController : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Every reaction to the window goes through here: it runs `reaction`
+  // unless another reaction is running, and afterwards lays the window out
+  // again if its size changed meanwhile.
+  template <typename Reaction>
+  void React(Reaction&& reaction);
   void Connect();
   void OnButtonPressed(ControlId id);
   void OnFieldEvent(ControlId id, bool is_edit);
   void ChooseAndLoad();
+  void Load(const QString& path);
   void ApplyOutputSize();
   // Generates the code from the working image, shows it and the preview.
   void ConvertWorkingImage();
@@ -78,9 +96,10 @@ class AppController : public QObject {
   std::unique_ptr<CodeSaver> saver_;
   QTimer resize_timer_;
   QString last_load_path_;
-  // While a conversion runs, events that its row hook lets through reach the
-  // controls but no reaction: nothing may touch the images meanwhile.
-  bool converting_ = false;
+  bool reacting_ = false;
+  // A size change that came while a reaction ran; the layout follows it
+  // once the reaction is over.
+  bool layout_pending_ = false;
   QElapsedTimer since_events_;
 };
 

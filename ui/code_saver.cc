@@ -1,8 +1,9 @@
 #include "ui/code_saver.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "core/file_replacer.h"
 #include "ui/dialogs.h"
 
 namespace pixtrate {
@@ -32,45 +33,25 @@ void CodeSaver::ChoosePath() {
   }
 }
 
-void CodeSaver::Save(std::string_view text) {
+void CodeSaver::Save(std::string text) {
   ChoosePath();
   if (last_save_path_.isEmpty()) return;
-  QString reason;
-  if (!Write(text, &reason)) {
-    dialogs_.ShowError(kDialogTitle,
-                       QStringLiteral("The code could not be saved to\n") +
-                           last_save_path_ + QStringLiteral("\n\n") + reason);
+  const std::string reason = Write(text);
+  if (!reason.empty()) {
+    dialogs_.ShowError(
+        kDialogTitle,
+        QStringLiteral("The code could not be saved to\n%1\n\nReason: %2.")
+            .arg(last_save_path_, QString::fromLocal8Bit(reason)));
   }
 }
 
-bool CodeSaver::Write(std::string_view text, QString* reason) const {
-  const QFileInfo info(last_save_path_);
-  // Replacing a file by renaming needs only the folder's permission, so a
-  // write-protected file has to be refused here. The owner's write bit
-  // counts too, for users such as root whom access checks never refuse.
-  if (info.exists() &&
-      (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))) {
-    *reason = QStringLiteral("The file is write-protected.");
-    return false;
+std::string CodeSaver::Write(const std::string& text) const {
+  FileReplacer file;
+  if (file.Open(QFile::encodeName(last_save_path_).toStdString()) &&
+      file.Write(text) && file.Write("\r\n") && file.Commit()) {
+    return std::string();
   }
-  QSaveFile file(last_save_path_);
-  if (!file.open(QIODevice::WriteOnly)) {
-    *reason = file.errorString();
-    return false;
-  }
-  const qint64 size = static_cast<qint64>(text.size());
-  if (file.write(text.data(), size) != size || file.write("\r\n", 2) != 2) {
-    *reason = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  // commit() flushes everything and only then renames over the old file;
-  // on failure it removes the temporary file and leaves the old one.
-  if (!file.commit()) {
-    *reason = file.errorString();
-    return false;
-  }
-  return true;
+  return file.error();  // the temporary file goes with the replacer
 }
 
 }  // namespace pixtrate

@@ -2,7 +2,7 @@
 #define PIXTRATE_UI_CODE_SAVER_H_
 
 #include <QString>
-#include <string_view>
+#include <string>
 
 namespace pixtrate {
 
@@ -12,12 +12,15 @@ class Dialogs;
 // one more CR LF. An existing file is replaced only after the user agrees,
 // and only once the new content is completely written: the text goes to a
 // temporary file beside it that then takes its place, so a full disk or a
-// broken write leaves the old file as it was. Failures are reported.
+// broken write leaves the old file as it was. Failures are reported with
+// the system's reason.
 class CodeSaver {
  public:
   explicit CodeSaver(Dialogs& dialogs) : dialogs_(dialogs) {}
 
-  void Save(std::string_view text);
+  // Takes its own copy of the text: the dialogs run event loops of their
+  // own, and nothing that happens there may change what is written.
+  void Save(std::string text);
 
   // The last path chosen; empty after a cancelled dialog or question.
   const QString& LastSavePath() const { return last_save_path_; }
@@ -25,7 +28,8 @@ class CodeSaver {
  private:
   // Asks until the user has a path that may be written, or gives up.
   void ChoosePath();
-  bool Write(std::string_view text, QString* reason) const;
+  // The system's reason on failure, empty on success.
+  std::string Write(const std::string& text) const;
 
   Dialogs& dialogs_;
   QString last_save_path_;

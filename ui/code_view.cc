@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+
+#include "ui/focus_mark.h"
 
 namespace pixtrate {
 
@@ -32,8 +35,21 @@ void CodeView::MeasureFont() {
   for (int c = 0; c < 256; ++c) {
     advance_[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
   }
-  line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
-  ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+  // The line box holds every printable ASCII glyph whole, the underscore's
+  // foot included. A glyph that reached into the next line would be painted
+  // over by that line's highlight, or drawn in the highlighted text colour
+  // outside its own. The font's rounded-up ascent alone puts the underscore
+  // one row too low in common fonts.
+  double above = 0;
+  double below = 0;
+  for (char16_t c = 0x21; c < 0x7F; ++c) {
+    const QRectF glyph = metrics.boundingRect(QChar(c));
+    above = std::max(above, -glyph.top());
+    below = std::max(below, glyph.bottom());
+  }
+  ascent_ = static_cast<int>(std::ceil(above));
+  line_height_ = std::max({1, static_cast<int>(std::ceil(metrics.height())),
+                           ascent_ + static_cast<int>(std::ceil(below))});
 }
 
 void CodeView::SetText(std::string text) {
@@ -103,6 +119,12 @@ void CodeView::changeEvent(QEvent* event) {
   }
 }
 
+bool CodeView::event(QEvent* event) {
+  const bool handled = QAbstractScrollArea::event(event);
+  if (event->type() == QEvent::Paint) DrawFocusMark(*this);
+  return handled;
+}
+
 void CodeView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect exposed = event->rect();
@@ -114,26 +136,59 @@ void CodeView::paintEvent(QPaintEvent* event) {
   const size_t sel_begin = SelectionStart();
   const size_t sel_end = SelectionEnd();
   const QPalette& pal = palette();
+  // The selected part of a line, as text positions and its x extent.
+  struct Selected {
+    size_t from = 0, to = 0;
+    double x0 = 0, width = 0;
+  };
+  const auto selected_part = [&](int line) -> std::optional<Selected> {
+    const size_t begin = LineBegin(line);
+    const size_t end = LineEnd(line);
+    if (sel_begin == sel_end || sel_end < begin || sel_begin > end) {
+      return std::nullopt;
+    }
+    Selected part;
+    part.from = std::max(sel_begin, begin);
+    part.to = std::min(sel_end, end);
+    part.x0 = left + Advance(begin, part.from);
+    // A selected line break shows as a little more highlight after the line.
+    const double tail = sel_end > end && end < text_.size() ? advance_[' '] : 0;
+    part.width = Advance(part.from, part.to) + tail;
+    return part;
+  };
+  // All highlights first, then all text: a glyph that reaches below its line
+  // (the underscore of "uint8_t") stays visible over the next line's
+  // highlight.
+  for (int line = first; line <= last; ++line) {
+    if (const std::optional<Selected> part = selected_part(line)) {
+      const int y = kMargin + line * line_height_ - top;
+      painter.fillRect(QRectF(part->x0, y, part->width, line_height_),
+                       pal.brush(QPalette::Highlight));
+    }
+  }
   for (int line = first; line <= last; ++line) {
     const size_t begin = LineBegin(line);
     const size_t end = LineEnd(line);
     const int y = kMargin + line * line_height_ - top;
+    const std::optional<Selected> part = selected_part(line);
     painter.setPen(pal.color(QPalette::Text));
-    painter.drawText(QPointF(left, y + ascent_),
-                     QString::fromLatin1(text_.data() + begin, end - begin));
-    if (sel_begin == sel_end || sel_end < begin || sel_begin > end) continue;
-    // The selected part is painted again over a highlight; a selected line
-    // break shows as a little more highlight after the line.
-    const size_t from = std::max(sel_begin, begin);
-    const size_t to = std::min(sel_end, end);
-    const double x0 = left + Advance(begin, from);
-    const double x1 = x0 + Advance(from, to);
-    const double tail = sel_end > end && end < text_.size() ? advance_[' '] : 0;
-    painter.fillRect(QRectF(x0, y, x1 - x0 + tail, line_height_),
-                     pal.brush(QPalette::Highlight));
+    if (!part) {
+      painter.drawText(QPointF(left, y + ascent_),
+                       QString::fromLatin1(text_.data() + begin, end - begin));
+      continue;
+    }
+    // The parts before and after the selection, then the selection in the
+    // highlighted text colour; each starts at its summed advance.
+    painter.drawText(
+        QPointF(left, y + ascent_),
+        QString::fromLatin1(text_.data() + begin, part->from - begin));
+    painter.drawText(
+        QPointF(part->x0 + Advance(part->from, part->to), y + ascent_),
+        QString::fromLatin1(text_.data() + part->to, end - part->to));
     painter.setPen(pal.color(QPalette::HighlightedText));
-    painter.drawText(QPointF(x0, y + ascent_),
-                     QString::fromLatin1(text_.data() + from, to - from));
+    painter.drawText(
+        QPointF(part->x0, y + ascent_),
+        QString::fromLatin1(text_.data() + part->from, part->to - part->from));
   }
 }
 

@@ -40,6 +40,8 @@ class CodeView : public QAbstractScrollArea {
   size_t PositionAt(QPoint point) const;
 
  protected:
+  // The frame's own paint, which marks the focus.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -78,7 +78,9 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   reported_size_ = size();
   move(kFramePosition);  // a top-level's move() places its frame
 
-  // Created in this order, which is also the order of their ids' table.
+  // Created in this order, which is not that of their ids (control_ids.h):
+  // later controls lie above earlier ones, and the splitter comes last
+  // because it takes two controls made before it.
   MakeButton(load_button_, ControlId::kLoadButton, "LoadButton",
              {10, 10, 200, 30}, "load image ...");
   width_label_ = Make<QLabel>(ControlId::kWidthLabel, "WidthLabel", this,
@@ -259,6 +261,8 @@ int MainWindow::ControlState(ControlId id) const {
 void MainWindow::SetProgress(int value) {
   progress_bar_->setValue(std::clamp(value, 0, kProgressRange));
 }
+
+void MainWindow::RepaintProgress() { progress_bar_->update(); }
 
 void MainWindow::SetPreviewImage(const NativeImage& image) {
   preview_view_->SetImage(image);

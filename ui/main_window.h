@@ -60,8 +60,11 @@ class MainWindow : public QWidget {
   const std::string& CodeText() const;
   // The check box: 1 when checked, else 0.
   int ControlState(ControlId id) const;
-  // Values outside 0..kProgressRange show at the nearer end.
+  // Values outside 0..kProgressRange show at the nearer end. The bar is
+  // redrawn only once its value has moved by a visible step, so after the
+  // last value RepaintProgress() draws it as it stands.
   void SetProgress(int value);
+  void RepaintProgress();
   void SetPreviewImage(const NativeImage& image);
   void SetPreviewContentSize(int width, int height);
 

@@ -12,24 +12,24 @@ void PreviewPane::Refresh(ImageId working) {
   const int32_t zoom =
       ReadFieldNumber(window_.ControlText(ControlId::kZoomField));
   if (!table_.ImageExists(working) || zoom <= 0) return;
+  const int64_t width = int64_t{zoom} * table_.GetImageWidth(working) / 100;
+  const int64_t height = int64_t{zoom} * table_.GetImageHeight(working) / 100;
+  // Every digit typed into the zoom field refreshes at once. A zoom that is
+  // too large leaves the preview as it was, like a zoom of 0, instead of
+  // holding the window for seconds over gigabytes.
+  if (!SizeAllowed(width, height)) return;
 
   // The old preview goes first; no event runs until the view has the new
   // one, so the view never paints a released image (it keeps a copy anyway).
   if (preview_ != NoImage) table_.ReleaseImage(preview_);
   preview_ = table_.DuplicateImage(working, NewImage);
-  if (preview_ != NoImage) {
-    const int64_t width = int64_t{zoom} * table_.GetImageWidth(preview_) / 100;
-    const int64_t height =
-        int64_t{zoom} * table_.GetImageHeight(preview_) / 100;
-    // Sides of 0 cannot be made and sides beyond 16 bits cannot be stored:
-    // the view then shows nothing.
-    const bool fits =
-        width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
-    if (!fits || !ResampleImage(table_, preview_, static_cast<int>(width),
-                                static_cast<int>(height))) {
-      table_.ReleaseImage(preview_);
-      preview_ = NoImage;
-    }
+  // A side of 0 cannot be made: the view then shows nothing.
+  if (preview_ != NoImage &&
+      (width < 1 || height < 1 ||
+       !ResampleImage(table_, preview_, static_cast<int>(width),
+                      static_cast<int>(height)))) {
+    table_.ReleaseImage(preview_);
+    preview_ = NoImage;
   }
   window_.SetPreviewImage(table_.NativeImageHandle(preview_));
 

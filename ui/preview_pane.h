@@ -13,15 +13,24 @@ class MainWindow;
 // working image; nothing is cached.
 class PreviewPane {
  public:
-  // Zoomed sides are 16-bit in the image record.
+  // Zoomed sides are 16-bit in the image record, and a typed zoom must not
+  // make a picture of gigabytes: 2^26 pixels are 256 MB at 32 bits.
   static constexpr int64_t kMaxSide = 32767;
+  static constexpr int64_t kMaxPixels = int64_t{1} << 26;
+
+  // Whether a preview of this size is small enough to be made.
+  static bool SizeAllowed(int64_t width, int64_t height) {
+    return width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+  }
 
   PreviewPane(ImageTable& table, MainWindow& window)
       : table_(table), window_(window) {}
   PreviewPane(const PreviewPane&) = delete;
   PreviewPane& operator=(const PreviewPane&) = delete;
 
-  // A zoom of 0 or below, or no image at `working`, changes nothing.
+  // A zoom of 0 or below, one whose preview would be too large, or no image
+  // at `working` changes nothing.
   void Refresh(ImageId working);
 
   ImageId PreviewImage() const { return preview_; }

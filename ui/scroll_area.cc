@@ -5,6 +5,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "ui/focus_mark.h"
+
 namespace pixtrate {
 
 ScrollArea::ScrollArea(QWidget* parent)
@@ -30,6 +32,12 @@ void ScrollArea::SetContentWidth(int width) {
 
 void ScrollArea::SetContentHeight(int height) {
   content_->resize(content_->width(), std::max(height, 0));
+}
+
+bool ScrollArea::event(QEvent* event) {
+  const bool handled = QScrollArea::event(event);
+  if (event->type() == QEvent::Paint) DrawFocusMark(*this);
+  return handled;
 }
 
 void ScrollArea::wheelEvent(QWheelEvent* event) {

@@ -25,6 +25,8 @@ class ScrollArea : public QScrollArea {
   void Scrolled();
 
  protected:
+  // The frame's own paint, which marks the focus.
+  bool event(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,86 +1,95 @@
 #!/usr/bin/python3
 """Starts the real pixtrate binary under Xvfb, finds its window by title,
-checks the client area (600 x 400 at screen 216, 0), asks it to close the way
-a window manager does (WM_DELETE_WINDOW) and checks that it exits with 0.
+checks the client area (600 x 400 at screen 216, 0) and the icon the window
+gives the window manager, asks it to close the way a window manager does
+(WM_DELETE_WINDOW) and checks that it exits with 0.
 
-Usage: /usr/bin/python3 window_smoke.py PATH_TO_PIXTRATE
+With --unreadable-image PATH the program is started with PATH, a picture that
+cannot be read: the message "load image file" must appear over the window,
+which keeps its place; the message is closed before the window.
+
+Usage: /usr/bin/python3 window_smoke.py PATH_TO_PIXTRATE [--unreadable-image PATH]
 """
+import argparse
 import os
 import subprocess
 import sys
-import time
 
-from Xlib import X, display, protocol
+from Xlib import X, Xatom, display, protocol
 
+from x_session import mapped_window, start_xvfb, wait_for
 
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-         "-nolisten", "tcp"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        sys.exit("Xvfb did not start")
-    return server, ":" + number
+MESSAGE_TITLE = "load image file"
+ICON_SIDES = (16, 32, 48)  # sizes every desktop asks for, at least
 
 
-def find_window(root, title):
-    for child in root.query_tree().children:
-        if child.get_wm_name() == title:
-            return child
-        found = find_window(child, title)
-        if found is not None:
-            return found
-    return None
+def icon_problems(x, window):
+    """_NET_WM_ICON holds width, height and ARGB pixels, one image after
+    another; the window should offer the common sizes, each really drawn."""
+    prop = window.get_full_property(x.intern_atom("_NET_WM_ICON"),
+                                    Xatom.CARDINAL)
+    if prop is None:
+        return ["the window has no icon (_NET_WM_ICON)"]
+    data, images, i = list(prop.value), {}, 0
+    while i + 2 <= len(data):
+        width, height = data[i], data[i + 1]
+        images[(width, height)] = data[i + 2:i + 2 + width * height]
+        i += 2 + width * height
+    problems = []
+    for side in ICON_SIDES:
+        pixels = images.get((side, side))
+        if pixels is None:
+            problems.append("no %dx%d icon among %s" % (side, side, sorted(images)))
+        elif len(set(pixels)) < 4 or max(p >> 24 for p in pixels) != 255:
+            problems.append("the %dx%d icon is blank" % (side, side))
+    return problems
 
 
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    sys.exit("timed out waiting for " + what)
+def close(x, window):
+    protocols = x.intern_atom("WM_PROTOCOLS")
+    delete = x.intern_atom("WM_DELETE_WINDOW")
+    window.send_event(protocol.event.ClientMessage(
+        window=window, client_type=protocols,
+        data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+    x.flush()
 
 
 def main():
-    program = sys.argv[1]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--unreadable-image")
+    args = parser.parse_args()
     server, name = start_xvfb()
     app = None
     try:
         env = dict(os.environ, DISPLAY=name, QT_QPA_PLATFORM="xcb")
-        app = subprocess.Popen([program], env=env)
+        command = [args.program]
+        if args.unreadable_image:
+            command.append(args.unreadable_image)
+        app = subprocess.Popen(command, env=env)
         x = display.Display(name)
         root = x.screen().root
 
-        def mapped_window():
-            window = find_window(root, "Pixtrate")
-            if window is None or window.get_attributes().map_state != X.IsViewable:
-                return None
-            return window
-
-        window = wait_for(mapped_window, 30, "a mapped window titled Pixtrate")
+        window = wait_for(lambda: mapped_window(root, "Pixtrate"), 30,
+                          "a mapped window titled Pixtrate")
+        failures = []
+        if args.unreadable_image:
+            message = wait_for(lambda: mapped_window(root, MESSAGE_TITLE), 30,
+                               "the message titled " + MESSAGE_TITLE)
+            close(x, message)
+            wait_for(lambda: mapped_window(root, MESSAGE_TITLE) is None, 30,
+                     "the message to close")
         geometry = window.get_geometry()
         origin = window.translate_coords(root, 0, 0)
         position = (-origin.x, -origin.y)
-        failures = []
         if (geometry.width, geometry.height) != (600, 400):
             failures.append("client size %dx%d, wanted 600x400"
                             % (geometry.width, geometry.height))
         if position != (216, 0):
             failures.append("client at %s, wanted (216, 0)" % (position,))
+        failures += icon_problems(x, window)
 
-        protocols = x.intern_atom("WM_PROTOCOLS")
-        delete = x.intern_atom("WM_DELETE_WINDOW")
-        window.send_event(protocol.event.ClientMessage(
-            window=window, client_type=protocols,
-            data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-        x.flush()
+        close(x, window)
         try:
             code = app.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -92,7 +101,9 @@ def main():
             print("FAIL:", failure)
         if failures:
             sys.exit(1)
-        print("ok: window 600x400 at (216, 0), closed with exit code 0")
+        print("ok: window 600x400 at (216, 0) with its icon%s, closed with "
+              "exit code 0" % (", the message shown and closed"
+                               if args.unreadable_image else ""))
     finally:
         if app is not None and app.poll() is None:
             app.kill()

@@ -5,34 +5,28 @@
 #include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/input/fixture_files.h"
+
+// Fixtures name only the fields that matter to them.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace pixtrate::testing {
 namespace {
 
 // A 2 x 1 8-bit BMP: a light and a dark pixel.
 std::string PaletteBmp() {
-  Bytes b = {'B', 'M'};
-  Put32(b, 14 + 40 + 8 + 4);
-  Put32(b, 0);
-  Put32(b, 14 + 40 + 8);
-  Put32(b, 40);
-  Put32(b, 2);
-  Put32(b, 1);
-  Put16(b, 1);
-  Put16(b, 8);
-  for (int i = 0; i < 4; ++i) Put32(b, 0);
-  Put32(b, 2);  // colours used
-  Put32(b, 0);
-  b.insert(b.end(), {0xF0, 0xF0, 0xF0, 0, 0x10, 0x20, 0x30, 0});
-  b.insert(b.end(), {0, 1, 0, 0});
+  const Bytes b = MakeBmp({.width = 2,
+                           .height = 1,
+                           .bpp = 8,
+                           .palette = {0xF0F0F0, 0x102030},
+                           .colours_used = 2,
+                           .pixels = {0, 1, 0, 0}});
   return WriteTempFile("palette.bmp", b).string();
 }
 
 // A 1 x 2 32-bit TGA, top row first: (1, 2, 3) alpha 4, (5, 6, 7) alpha 0.
 std::string AlphaTga() {
-  Bytes b(18, 0);
-  b[2] = 2, b[12] = 1, b[14] = 2, b[16] = 32, b[17] = 0x20;
-  b.insert(b.end(), {3, 2, 1, 4, 7, 6, 5, 0});
+  const Bytes b = With(TgaHeader(2, 1, 2, 32, 0x20), {3, 2, 1, 4, 7, 6, 5, 0});
   return WriteTempFile("alpha.tga", b).string();
 }
 
@@ -63,9 +57,7 @@ TEST(CliTest, DecodeWritesPamRowsTopDown) {
 // A 900 x 700 24-bit TGA of noise: a code text of megabytes, written in
 // many pieces.
 std::string NoiseTga() {
-  Bytes b(18, 0);
-  b[2] = 2, b[12] = 900 & 0xFF, b[13] = 900 >> 8, b[14] = 700 & 0xFF,
-  b[15] = 700 >> 8, b[16] = 24;
+  Bytes b = TgaHeader(2, 900, 700, 24, 0);
   uint32_t state = 12345;
   for (int i = 0; i < 900 * 700 * 3; ++i) {
     state = state * 1103515245 + 12345;
@@ -127,9 +119,7 @@ TEST(CliTest, AnOutputThatCannotBeWrittenExitsWithOne) {
 
 // A 122 x 32 grey 24-bit TGA, the size of the window's start-up picture.
 std::string StartSizeTga() {
-  Bytes b(18, 0);
-  b[2] = 2, b[12] = 122, b[14] = 32, b[16] = 24;
-  b.insert(b.end(), 122 * 32 * 3, 0x80);
+  const Bytes b = With(TgaHeader(2, 122, 32, 24, 0), Bytes(122 * 32 * 3, 0x80));
   return WriteTempFile("start.tga", b).string();
 }
 

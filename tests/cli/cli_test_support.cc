@@ -36,14 +36,7 @@ namespace {
 std::string Tga(const std::string& name, int width, int height, int depth,
                 int (*channel)(int x, int y, int c),
                 int (*alpha)(int x, int y)) {
-  Bytes b(18, 0);
-  b[2] = 2;
-  b[12] = static_cast<uint8_t>(width);
-  b[13] = static_cast<uint8_t>(width >> 8);
-  b[14] = static_cast<uint8_t>(height);
-  b[15] = static_cast<uint8_t>(height >> 8);
-  b[16] = static_cast<uint8_t>(depth);
-  b[17] = 0x20;  // top-down rows
+  Bytes b = TgaHeader(2, width, height, depth, 0x20);  // rows top-down
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       for (int c = 0; c < 3; ++c)

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/input/own_test_support.h"
+#include "tests/input/fixture_files.h"
+#include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
 

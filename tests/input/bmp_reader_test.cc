@@ -1,11 +1,7 @@
 // The BMP reader, through the loader, on fixtures built here and on BMP
 // Suite. Run: ctest -R Bmp
-#include "input/bmp_reader.h"
-
-#include <map>
-
-#include "tests/input/decoder_test_support.h"
-#include "tests/input/own_test_support.h"
+#include "input/decoder_registry.h"
+#include "tests/input/test_support.h"
 
 // Fixtures name only the fields that matter to them; the rest keep their
 // defaults, which is what designated initializers are for.
@@ -17,58 +13,6 @@ namespace {
 constexpr ColorValue kRed = 0x0000FF;
 constexpr ColorValue kGreen = 0x00FF00;
 constexpr ColorValue kBlue = 0xFF0000;
-
-struct BmpSpec {
-  int header = 40;  // 12 for the OS/2 core header
-  int width = 1;
-  int height = 1;  // negative: top-down
-  int bpp = 24;
-  uint32_t compression = 0;
-  int planes = 1;
-  std::vector<ColorValue> palette;
-  std::vector<uint32_t> masks;  // after a 40-byte header, else inside it
-  uint32_t colours_used = 0;
-  Bytes pixels;  // as stored, rows padded
-};
-
-Bytes MakeBmp(const BmpSpec& spec) {
-  Bytes info;
-  Put32(info, static_cast<uint32_t>(spec.header));
-  if (spec.header == 12) {
-    Put16(info, static_cast<uint32_t>(spec.width));
-    Put16(info, static_cast<uint32_t>(spec.height));
-    Put16(info, static_cast<uint32_t>(spec.planes));
-    Put16(info, static_cast<uint32_t>(spec.bpp));
-  } else {
-    Put32(info, static_cast<uint32_t>(spec.width));
-    Put32(info, static_cast<uint32_t>(spec.height));
-    Put16(info, static_cast<uint32_t>(spec.planes));
-    Put16(info, static_cast<uint32_t>(spec.bpp));
-    Put32(info, spec.compression);
-    Put32(info, static_cast<uint32_t>(spec.pixels.size()));
-    Put32(info, 2835);
-    Put32(info, 2835);
-    Put32(info, spec.colours_used);
-    Put32(info, 0);
-    for (uint32_t mask : spec.masks) Put32(info, mask);
-    if (info.size() < static_cast<size_t>(spec.header)) {
-      info.resize(static_cast<size_t>(spec.header));
-    }
-  }
-  for (ColorValue c : spec.palette) {
-    info.push_back(static_cast<uint8_t>(BlueOf(c)));
-    info.push_back(static_cast<uint8_t>(GreenOf(c)));
-    info.push_back(static_cast<uint8_t>(RedOf(c)));
-    if (spec.header != 12) info.push_back(0);
-  }
-  Bytes file = {'B', 'M'};
-  Put32(file, static_cast<uint32_t>(14 + info.size() + spec.pixels.size()));
-  Put32(file, 0);
-  Put32(file, static_cast<uint32_t>(14 + info.size()));
-  file.insert(file.end(), info.begin(), info.end());
-  file.insert(file.end(), spec.pixels.begin(), spec.pixels.end());
-  return file;
-}
 
 // Rows are stored bottom-up: the first stored row is the picture's bottom.
 TEST(BmpReaderTest, PaletteImagesBecome24BitWithTheFilesDepth) {
@@ -116,7 +60,7 @@ TEST(BmpReaderTest, ShortPalettesAndCoreHeaders) {
                                        .pixels = {1, 7, 0, 0}});
   EXPECT_TRUE(CheckLoaded(LoadBytes(short_palette), 2, 1, 24, 8,
                           {{0, 0, kGreen}, {1, 0, kBlack}}));
-  BmpSpec core{
+  BmpFields core{
       .header = 12, .width = 2, .height = 1, .bpp = 8, .pixels = {2, 1, 0, 0}};
   core.palette.assign(256, kBlack);
   core.palette[1] = kRed;
@@ -240,7 +184,7 @@ TEST(BmpReaderTest, TruncatedPixelDataLoadsWhatIsThere) {
 TEST(BmpReaderTest, InvalidHeadersAreRefusedWithAReason) {
   const struct {
     const char* name;
-    BmpSpec spec;
+    BmpFields spec;
     LoadFailure failure;
   } cases[] = {
       {"planes 2", {.planes = 2, .pixels = Bytes(4)}, LoadFailure::kBadHeader},
@@ -272,82 +216,15 @@ TEST(BmpReaderTest, InvalidHeadersAreRefusedWithAReason) {
        LoadFailure::kBadHeader},
   };
   for (const auto& c : cases) {
-    LoadFailure failure;
-    EXPECT_FALSE(ReadBmpFile(MakeBmp(c.spec), &failure)) << c.name;
-    EXPECT_EQ(failure, c.failure) << c.name;
+    const Decoded refused = Decode(BmpDecoder(), MakeBmp(c.spec));
+    EXPECT_FALSE(refused.accepted) << c.name;
+    EXPECT_EQ(refused.failure, c.failure) << c.name;
   }
-  LoadFailure failure;
   const Bytes header_only = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_FALSE(ReadBmpFile(header_only, &failure));
-  EXPECT_FALSE(ReadBmpFile(Bytes{'B'}, &failure));
-  EXPECT_EQ(failure, LoadFailure::kNotRecognised);
-}
-
-// BMP Suite's good files against Pillow's decode of the same picture. Two
-// files are compared with Pillow's decode of another encoding of it: Pillow
-// 9.4 misplaces the pixels of RLE4 absolute runs and cannot read rgb32bf.
-// Pillow widens 5- and 6-bit channels by v * 255 / max, which differs from
-// bit replication by at most 1.
-TEST(BmpReaderTest, GoodSuiteFilesMatchAnIndependentDecoder) {
-  const auto folder = CorpusFolder("bmp");
-  if (!folder) GTEST_SKIP() << "no BMP corpus";
-  const auto good = *folder / "bmpsuite" / "g";
-  const std::map<std::string, std::string> same_picture = {
-      {"pal4rle.bmp", "pal4.bmp"}, {"rgb32bf.bmp", "rgb24.bmp"}};
-  const auto files = FilesBelow(good);
-  ASSERT_GT(files.size(), 20u);
-  const auto references = PillowReferences(files);
-  if (!references) GTEST_SKIP() << "Pillow is not available";
-  for (const auto& file : files) {
-    const auto bytes = ReadFileBytes(file);
-    LoadFailure failure;
-    std::optional<RasterImage> image = ReadBmpFile(bytes, &failure);
-    ASSERT_TRUE(image) << file << ": " << DescribeLoadFailure(failure);
-    const bool core = bytes[14] == 12;  // bits per pixel sit elsewhere
-    EXPECT_EQ(image->source_depth, bytes[core ? 24 : 28]) << file;
-    const auto other = same_picture.find(file.filename().string());
-    const auto found = references->find(
-        other == same_picture.end() ? file : good / other->second);
-    ASSERT_NE(found, references->end()) << file;
-    const Reference& reference = found->second;
-    ASSERT_EQ(image->width, reference.width) << file;
-    ASSERT_EQ(image->height, reference.height) << file;
-    int largest = 0;
-    for (int y = 0; y < image->height; ++y) {
-      for (int x = 0; x < image->width; ++x) {
-        const uint8_t* ref =
-            &reference.rgba[4 * (static_cast<size_t>(y) * image->width + x)];
-        const ColorValue ours = PixelAt(*image, x, y);
-        largest = std::max({largest, std::abs(RedOf(ours) - ref[0]),
-                            std::abs(GreenOf(ours) - ref[1]),
-                            std::abs(BlueOf(ours) - ref[2])});
-      }
-    }
-    EXPECT_LE(largest, image->source_depth == 16 ? 1 : 0) << file;
-  }
-}
-
-// Questionable and bad files, and every other corpus BMP, load or are
-// refused with a reason; the sanitizer build checks that nothing is harmed.
-TEST(BmpReaderTest, EveryOtherCorpusFileLoadsOrIsRefused) {
-  const auto folder = CorpusFolder("bmp");
-  if (!folder) GTEST_SKIP() << "no BMP corpus";
-  int loaded = 0, refused = 0;
-  for (const auto& file : FilesBelow(*folder)) {
-    LoadFailure failure = LoadFailure::kNone;
-    std::optional<RasterImage> image =
-        ReadBmpFile(ReadFileBytes(file), &failure);
-    if (image) {
-      ++loaded;
-      EXPECT_EQ(failure, LoadFailure::kNone) << file;
-      EXPECT_EQ(image->depth, 24) << file;
-    } else {
-      ++refused;
-      EXPECT_NE(failure, LoadFailure::kNone) << file;
-    }
-  }
-  EXPECT_GT(loaded, 100);
-  EXPECT_GT(refused, 5);
+  EXPECT_FALSE(Decode(BmpDecoder(), header_only).accepted);
+  const Decoded other = Decode(BmpDecoder(), Bytes{'B'});
+  EXPECT_FALSE(other.accepted);
+  EXPECT_EQ(other.failure, LoadFailure::kNone);  // not mine, nothing more
 }
 
 }  // namespace

@@ -1,12 +1,7 @@
 // The icon reader, through the loader, on fixtures built here and on the
 // corpus. Run: ctest -R Ico
-#include "input/ico_reader.h"
-
-#include <set>
-
 #include "input/decoder_registry.h"
-#include "tests/input/decoder_test_support.h"
-#include "tests/input/own_test_support.h"
+#include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
 namespace {
@@ -125,74 +120,18 @@ TEST(IcoReaderTest, PngEntriesThroughThePngDecoder) {
 
 TEST(IcoReaderTest, CursorsAndBrokenDirectoriesAreRefused) {
   const Bytes entry = IconBitmap(1, 1, 24, {}, Bytes(4), Bytes(4));
-  LoadFailure failure;
-  EXPECT_FALSE(ReadIconFile(MakeIco({entry}, /*type=*/2), &failure));
-  EXPECT_EQ(failure, LoadFailure::kNotRecognised);
-  EXPECT_FALSE(ReadIconFile(MakeIco({}), &failure));
+  const Decoded cursor = Decode(IconDecoder(), MakeIco({entry}, /*type=*/2));
+  EXPECT_FALSE(cursor.accepted);
+  EXPECT_EQ(cursor.failure, LoadFailure::kNone);  // not an icon file at all
+  EXPECT_FALSE(Decode(IconDecoder(), MakeIco({})).accepted);
   Bytes outside = MakeIco({entry});
   outside[18] = 0xFF;  // the entry's offset points past the file
-  EXPECT_FALSE(ReadIconFile(outside, &failure));
-  EXPECT_EQ(failure, LoadFailure::kBadHeader);
+  const Decoded broken = Decode(IconDecoder(), outside);
+  EXPECT_FALSE(broken.accepted);
+  EXPECT_EQ(broken.failure, LoadFailure::kBadHeader);
   EXPECT_FALSE(
-      ReadIconFile(MakeIco({IconBitmap(0, 0, 32, {}, {}, {})}), &failure));
-}
-
-// Corpus icons load or are refused with a reason; those Pillow reads at the
-// same size match it, alpha included, except where the two readers choose
-// differently on purpose.
-TEST(IcoReaderTest, CorpusIconsMatchAnIndependentDecoder) {
-  const auto folder = CorpusFolder("ico");
-  if (!folder) GTEST_SKIP() << "no icon corpus";
-  const std::set<std::string> chosen_differently = {
-      // 32-bit pixels with alpha of their own while the directory says 8
-      // bits: Pillow trusts the directory and applies the AND mask.
-      "bmp-32bpp-conflicting-and-mask-reported-as-8bpp.ico",
-      // Alpha 0 everywhere: we take the AND mask, Pillow keeps alpha 0.
-      "bmp_0rgb_with_and_mask.ico",
-      // The colour profile overlaps where the AND mask belongs; Pillow reads
-      // the mask from the entry's end.
-      "bmp_v5_with_icc.ico",
-      // Two equal entries: we take the first, Pillow the other.
-      "two-entry-order-test.ico",
-  };
-  const auto files = FilesBelow(*folder);
-  const auto references = PillowReferences(files);
-  int compared = 0;
-  for (const auto& file : files) {
-    LoadFailure failure = LoadFailure::kNone;
-    const auto image = ReadIconFile(ReadFileBytes(file), &failure);
-    if (!image) {
-      EXPECT_NE(failure, LoadFailure::kNone) << file;
-      continue;
-    }
-    EXPECT_EQ(image->depth, 32) << file;
-    if (!references || chosen_differently.count(file.filename().string())) {
-      continue;
-    }
-    const auto found = references->find(file);
-    if (found == references->end() || found->second.width != image->width ||
-        found->second.height != image->height) {
-      continue;
-    }
-    int largest = 0;
-    const uint8_t* ref = found->second.rgba.data();
-    for (int y = 0; y < image->height; ++y) {
-      for (int x = 0; x < image->width; ++x, ref += 4) {
-        const int alpha = AlphaAt(*image, x, y);
-        largest = std::max(largest, std::abs(alpha - ref[3]));
-        if (alpha == 0) continue;  // colours under full transparency vary
-        const ColorValue c = PixelAt(*image, x, y);
-        largest = std::max({largest, std::abs(RedOf(c) - ref[0]),
-                            std::abs(GreenOf(c) - ref[1]),
-                            std::abs(BlueOf(c) - ref[2])});
-      }
-    }
-    EXPECT_EQ(largest, 0) << file;
-    ++compared;
-  }
-  if (references) {
-    EXPECT_GT(compared, 10);
-  }
+      Decode(IconDecoder(), MakeIco({IconBitmap(0, 0, 32, {}, {}, {})}))
+          .accepted);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <openjpeg.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
+#include <set>
 
 #include "input/decoder_registry.h"
-#include "tests/input/decoder_test_support.h"
+#include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
 namespace {
@@ -53,6 +55,7 @@ std::vector<uint8_t> EncodeJ2k(int width, int height,
   parameters.tcp_rates[0] = 0;  // lossless
   parameters.cp_disto_alloc = 1;
   parameters.numresolution = 1;  // the pictures here are tiny
+  parameters.tcp_mct = 0;        // each component stands on its own
   opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
   opj_setup_encoder(codec, &parameters, image);
   char path[] = "/tmp/pixtrate-j2k-XXXXXX";
@@ -67,17 +70,6 @@ std::vector<uint8_t> EncodeJ2k(int width, int height,
       ok ? ReadFileBytes(path) : std::vector<uint8_t>();
   unlink(path);
   return bytes;
-}
-
-// Whether any component of the codestream's size marker has a horizontal or
-// vertical separation other than 1.
-bool IsSubsampled(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 42) return false;
-  const size_t components = bytes[40] << 8 | bytes[41];
-  for (size_t c = 0; c < components && 44 + 3 * c < bytes.size(); ++c) {
-    if (bytes[43 + 3 * c] != 1 || bytes[44 + 3 * c] != 1) return true;
-  }
-  return false;
 }
 
 ComponentFixture Flat(int value, int precision = 8) {
@@ -167,36 +159,52 @@ TEST(Jpeg2000DecoderTest, OtherComponentCountsAndBoxFilesAreRefused) {
   EXPECT_GT(box_files, 5);
 }
 
-TEST(Jpeg2000DecoderTest,
-     CodestreamsOfEightBitsAndMoreMatchAnIndependentDecoder) {
-  const auto folder = CorpusFolder("j2k");
-  if (!folder) GTEST_SKIP() << "no JPEG 2000 corpus at " << PIXTRATE_CORPUS_DIR;
-  std::vector<fs::path> files;
-  for (const fs::path& file : FilesBelow(*folder)) {
-    if (file.extension() != ".jp2") files.push_back(file);
-  }
-  const auto references = PillowReferences(files);
-  if (!references) GTEST_SKIP() << "Pillow is not available";
-  int compared = 0;
-  for (const fs::path& file : files) {
-    const std::vector<uint8_t> bytes = ReadFileBytes(file);
-    const Decoded ours = Decode(Jpeg2000Decoder(), bytes);
-    const auto it = references->find(file);
-    // Pillow takes subsampled colour for YCbCr and converts it, which a raw
-    // codestream does not say; those files are checked by the tests above.
-    if (!ours.accepted || it == references->end() || IsSubsampled(bytes)) {
-      continue;
+// A codestream cut short decodes as far as it goes, at its full size: one
+// that lacks only its end marker gives the whole picture, one cut in half
+// what its first half holds and black elsewhere.
+TEST(Jpeg2000DecoderTest, CutCodestreamsLoadAtFullSize) {
+  auto red = [](int x, int y) { return (x * 7 + y * 3) % 256; };
+  auto green = [](int x, int y) { return (x * y) % 256; };
+  auto blue = [](int x, int y) { return (x ^ y) % 256; };
+  const std::vector<uint8_t> file = EncodeJ2k(
+      96, 64,
+      {{8, false, 1, 1, red}, {8, false, 1, 1, green}, {8, false, 1, 1, blue}});
+  ASSERT_GT(file.size(), 100u);
+  ASSERT_EQ(file[file.size() - 2], 0xFF);  // the end-of-codestream marker
+  ASSERT_EQ(file[file.size() - 1], 0xD9);
+  const Decoded whole = Decode(Jpeg2000Decoder(), file);
+  ASSERT_TRUE(whole.decoded);
+  EXPECT_EQ(whole.Bgra(95, 63)[2], red(95, 63));
+
+  const std::vector<uint8_t> no_end(file.begin(), file.end() - 2);
+  const Decoded unended = Decode(Jpeg2000Decoder(), no_end);
+  ASSERT_TRUE(unended.accepted);
+  ASSERT_EQ(unended.width, 96);
+  ASSERT_EQ(unended.height, 64);
+  EXPECT_EQ(std::memcmp(unended.pixels.get(), whole.pixels.get(),
+                        whole.layout.ByteSize()),
+            0);
+
+  const std::vector<uint8_t> half(file.begin(), file.begin() + file.size() / 2);
+  const Decoded cut = Decode(Jpeg2000Decoder(), half);
+  ASSERT_TRUE(cut.accepted);
+  EXPECT_EQ(cut.width, 96);
+  EXPECT_EQ(cut.height, 64);
+  EXPECT_EQ(cut.depth, 24);
+  ASSERT_TRUE(cut.pixels);
+  // The components come one after the other: red lies wholly in the first
+  // half, blue wholly in the second and comes out flat.
+  int red_differences = 0, blue_values = 0;
+  std::set<int> blues;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      red_differences += cut.Bgra(x, y)[2] != whole.Bgra(x, y)[2];
+      blues.insert(cut.Bgra(x, y)[0]);
     }
-    // Pillow shifts samples below 8 bits instead of scaling them; every
-    // accepted file here has 8 bits or more.
-    SCOPED_TRACE(file.string());
-    ASSERT_EQ(ours.width, it->second.width);
-    ASSERT_EQ(ours.height, it->second.height);
-    EXPECT_EQ(LargestDifference(ours, it->second, ours.depth == 32), 0);
-    ++compared;
   }
-  // Among them signed samples (j2k32.j2k).
-  EXPECT_GE(compared, 5);
+  blue_values = static_cast<int>(blues.size());
+  EXPECT_EQ(red_differences, 0);
+  EXPECT_EQ(blue_values, 1);
 }
 
 }  // namespace

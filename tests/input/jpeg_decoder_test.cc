@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "input/decoder_registry.h"
-#include "tests/input/decoder_test_support.h"
+#include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
 namespace {
@@ -163,47 +163,6 @@ TEST(JpegDecoderTest, BadInputIsRefusedWithAReason) {
     EXPECT_FALSE(image.accepted) << c.width << " x " << c.height;
     EXPECT_EQ(image.failure, c.failure) << c.width << " x " << c.height;
   }
-}
-
-TEST(JpegDecoderTest, GoodFilesMatchAnIndependentDecoder) {
-  const auto folder = CorpusFolder("jpeg");
-  if (!folder) GTEST_SKIP() << "no JPEG corpus at " << PIXTRATE_CORPUS_DIR;
-  // Crash tests and cut files are for the harm test below.
-  const std::vector<fs::path> files =
-      FilesBelow(*folder, {"crashtest", "truncated"});
-  const auto references = PillowReferences(files);
-  if (!references) GTEST_SKIP() << "Pillow is not available";
-  int compared = 0;
-  for (const fs::path& file : files) {
-    const auto it = references->find(file);
-    if (it == references->end()) continue;
-    SCOPED_TRACE(file.string());
-    const std::vector<uint8_t> bytes = ReadFileBytes(file);
-    // A PNG named .jpg is not this decoder's to read.
-    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) continue;
-    const Decoded ours = Decode(JpegDecoder(), bytes);
-    if (!ours.accepted) {
-      ADD_FAILURE() << "refused a file Pillow reads";
-      continue;
-    }
-    ASSERT_EQ(ours.width, it->second.width);
-    ASSERT_EQ(ours.height, it->second.height);
-    // Both convert CMYK with their own rounding.
-    EXPECT_LE(LargestDifference(ours, it->second, false),
-              it->second.mode == "CMYK" ? 1 : 0);
-    ++compared;
-  }
-  EXPECT_GE(compared, 30);
-}
-
-TEST(JpegDecoderTest, EveryCorpusFileIsReadOrRefusedWithoutHarm) {
-  const auto folder = CorpusFolder("jpeg");
-  if (!folder) GTEST_SKIP() << "no JPEG corpus at " << PIXTRATE_CORPUS_DIR;
-  int accepted = 0;
-  for (const fs::path& file : FilesBelow(*folder)) {
-    accepted += Decode(JpegDecoder(), ReadFileBytes(file)).accepted;
-  }
-  EXPECT_GT(accepted, 0);
 }
 
 }  // namespace

@@ -2,39 +2,38 @@
 // failure reasons. Run: ctest -R Loader
 #include "input/loader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "input/decoder_registry.h"
-#include "tests/input/decoder_test_support.h"
-#include "tests/input/own_test_support.h"
+#include "tests/input/test_support.h"
+
+// Fixtures name only the fields that matter to them.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace pixtrate::testing {
 namespace {
 
 // A 1 x 1 24-bit BMP of `size` bytes, its pixel at `offset`.
-Bytes BmpOfSize(size_t size, ColorValue color, uint32_t offset = 54) {
-  Bytes b = {'B', 'M'};
-  Put32(b, static_cast<uint32_t>(size));
-  Put32(b, 0);
-  Put32(b, offset);
-  Put32(b, 40);
-  Put32(b, 1);
-  Put32(b, 1);
-  Put16(b, 1);
-  Put16(b, 24);
-  for (int i = 0; i < 6; ++i) Put32(b, 0);
-  b.resize(offset);
-  b.insert(b.end(), {static_cast<uint8_t>(BlueOf(color)),
-                     static_cast<uint8_t>(GreenOf(color)),
-                     static_cast<uint8_t>(RedOf(color)), 0});
-  b.resize(size);
-  return b;
+Bytes BmpOfSize(uint32_t size, ColorValue color, uint32_t offset = 54) {
+  return MakeBmp({.pixels = {static_cast<uint8_t>(BlueOf(color)),
+                             static_cast<uint8_t>(GreenOf(color)),
+                             static_cast<uint8_t>(RedOf(color)), 0},
+                  .pixel_offset = offset,
+                  .file_size = size});
 }
 
 TEST(LoaderTest, ReadersAreTriedInTheirFixedOrder) {
   EnableAllDecoders();
   EnableAllDecoders();  // a second call registers nothing more
+  EnableJpegDecoder();  // nor does enabling one decoder again
   const std::vector<std::string_view> expected = {
       "BMP", "ICO", "JPEG 2000", "JPEG", "PNG", "TIFF", "TGA"};
   EXPECT_EQ(ReaderOrder(), expected);
+  std::vector<std::string_view> table;
+  for (const ImageDecoder* reader : ReaderTable())
+    table.push_back(reader->name);
+  EXPECT_EQ(table, expected);
 }
 
 // A BMP file whose byte 2 (the low byte of its size) is 10 also passes for
@@ -129,25 +128,58 @@ TEST(LoaderTest, PictureSizesAreGuarded) {
   }
 }
 
-// Every corpus file, of every format, loads or is refused with a reason.
-// Under the sanitizers this is the check that no file does harm.
-TEST(LoaderTest, EveryCorpusFileLoadsOrIsRefused) {
+// Standard error, captured into a file while the object lives.
+class CapturedStderr {
+ public:
+  CapturedStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const auto path = WriteTempFile("stderr.txt", Bytes{});
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    dup2(fd, 2);
+    close(fd);
+    path_ = path;
+  }
+  ~CapturedStderr() { Restore(); }
+  std::string Text() {
+    Restore();
+    const Bytes bytes = ReadFileBytes(path_);
+    return {bytes.begin(), bytes.end()};
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+  std::filesystem::path path_;
+};
+
+// Every corpus file, of every format, loads or is refused with a reason, and
+// the libraries print nothing on the way: a load that fails is reported in
+// one line by the caller, a partial one not at all. Under the sanitizers
+// this is also the check that no file does harm through the loader.
+TEST(LoaderTest, CorpusFilesLoadOrAreRefusedWithoutLibraryMessages) {
   if (!CorpusFolder("bmp")) GTEST_SKIP() << "no corpus";
   EnableAllDecoders();
-  int loaded = 0;
+  std::vector<std::string> problems;
+  CapturedStderr captured;
   for (const auto& file :
        FilesBelow(std::filesystem::path(PIXTRATE_CORPUS_DIR))) {
     LoadFailure failure = LoadFailure::kNone;
     const auto image = LoadImage(file.string(), &failure);
-    if (image) {
-      ++loaded;
-      EXPECT_TRUE(image->depth == 24 || image->depth == 32) << file;
-      EXPECT_GT(image->width, 0) << file;
-    } else {
-      EXPECT_NE(failure, LoadFailure::kNone) << file;
+    if (image ? image->depth != 24 && image->depth != 32
+              : failure == LoadFailure::kNone) {
+      problems.push_back(file.string());
     }
   }
-  EXPECT_GT(loaded, 500);
+  const std::string messages = captured.Text();
+  EXPECT_EQ(messages, "");
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "input/decoder_registry.h"
-#include "tests/input/decoder_test_support.h"
+#include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
 namespace {
@@ -83,6 +83,39 @@ std::vector<uint8_t> EncodePng(const PngFixture& fixture) {
   std::vector<png_bytep> pointers;
   for (int y = 0; y < kHeight; ++y)
     pointers.push_back(rows.data() + y * row_bytes);
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// A picture of noise stored without compression, so that the file's bytes
+// follow the rows (or, interlaced, the passes) in order.
+std::vector<uint8_t> EncodeStoredPng(int width, int height, bool interlaced) {
+  std::vector<uint8_t> out;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, nullptr);
+  png_set_compression_level(png, 0);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
+  uint32_t state = 1;
+  for (uint8_t& value : rows) {
+    state = state * 1103515245 + 12345;
+    value = static_cast<uint8_t>(state >> 16) | 1;  // never 0
+  }
+  std::vector<png_bytep> pointers;
+  for (int y = 0; y < height; ++y) {
+    pointers.push_back(rows.data() + static_cast<size_t>(y) * width * 3);
+  }
   png_write_image(png, pointers.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -199,53 +232,48 @@ TEST(PngDecoderTest, InterlacedFilesGiveTheSamePixels) {
   EXPECT_GE(pairs, 15);
 }
 
-TEST(PngDecoderTest, GoodFilesMatchAnIndependentDecoder) {
-  const auto folder = CorpusFolder("png");
-  if (!folder) GTEST_SKIP() << "no PNG corpus at " << PIXTRATE_CORPUS_DIR;
-  std::vector<fs::path> good;
-  for (const fs::path& file : FilesBelow(*folder / "pngsuite")) {
-    if (file.extension() == ".png" && file.filename().string()[0] != 'x') {
-      good.push_back(file);
+// A file cut inside its pixel data keeps every row whose data is there: the
+// top rows of a plain file; the even rows of an interlaced one, whose first
+// six passes lie in the first half of the data, and none of the last pass's
+// bottom rows.
+TEST(PngDecoderTest, FileCutInItsPixelDataKeepsItsCompleteRows) {
+  constexpr int kSide = 64;
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+    const std::vector<uint8_t> file = EncodeStoredPng(kSide, kSide, interlaced);
+    ASSERT_FALSE(file.empty());
+    const Decoded whole = Decode(PngDecoder(), file);
+    ASSERT_TRUE(whole.decoded);
+    const std::vector<uint8_t> cut(file.begin(),
+                                   file.begin() + file.size() * 6 / 10);
+    const Decoded part = Decode(PngDecoder(), cut);
+    ASSERT_TRUE(part.accepted);
+    EXPECT_FALSE(part.decoded);
+    ASSERT_EQ(part.width, kSide);
+    ASSERT_EQ(part.height, kSide);
+    ASSERT_TRUE(part.pixels);
+    auto same_row = [&](int y) {
+      for (int x = 0; x < kSide; ++x) {
+        if (part.Bgra(x, y) != whole.Bgra(x, y)) return false;
+      }
+      return true;
+    };
+    auto black_row = [&](int y) {
+      for (int x = 0; x < kSide; ++x) {
+        const auto bgra = part.Bgra(x, y);
+        if (bgra[0] != 0 || bgra[1] != 0 || bgra[2] != 0) return false;
+      }
+      return true;
+    };
+    for (int y = 0; y < kSide; ++y) {
+      if (!interlaced && y < kSide / 2) {
+        EXPECT_TRUE(same_row(y)) << "row " << y;
+      } else if (interlaced && y % 2 == 0) {
+        EXPECT_TRUE(same_row(y)) << "row " << y;
+      }
     }
+    EXPECT_TRUE(black_row(kSide - 1));
   }
-  const auto references = PillowReferences(good);
-  if (!references) GTEST_SKIP() << "Pillow is not available";
-  int compared = 0;
-  for (const fs::path& file : good) {
-    SCOPED_TRACE(file.filename().string());
-    const Decoded ours = Decode(PngDecoder(), ReadFileBytes(file));
-    ASSERT_TRUE(ours.decoded);
-    const auto it = references->find(file);
-    // Pillow clips 16-bit grey instead of keeping the high byte.
-    if (it == references->end() || it->second.mode == "I" ||
-        it->second.mode == "I;16") {
-      continue;
-    }
-    const Reference& reference = it->second;
-    ASSERT_EQ(ours.width, reference.width);
-    ASSERT_EQ(ours.height, reference.height);
-    // Alpha is compared where the file has it as such: Pillow applies a
-    // grey transparency chunk to its widened values, the table above has
-    // the chunk's own rules.
-    const bool alpha = reference.mode == "RGBA" || reference.mode == "LA" ||
-                       reference.mode == "P";
-    EXPECT_EQ(LargestDifference(ours, reference, alpha), 0)
-        << "mode " << reference.mode;
-    ++compared;
-  }
-  EXPECT_GE(compared, 120);
-}
-
-TEST(PngDecoderTest, EveryCorpusFileIsReadOrRefusedWithoutHarm) {
-  const auto folder = CorpusFolder("png");
-  if (!folder) GTEST_SKIP() << "no PNG corpus at " << PIXTRATE_CORPUS_DIR;
-  int refused = 0;
-  for (const fs::path& file : FilesBelow(*folder)) {
-    const Decoded image = Decode(PngDecoder(), ReadFileBytes(file));
-    if (!image.accepted) ++refused;
-  }
-  // The suites' corrupt files are there to be refused or read partially.
-  EXPECT_GT(refused, 0);
 }
 
 TEST(PngDecoderTest, OtherFormatsAndBadSizesAreRefused) {

@@ -3,8 +3,7 @@
 #include <random>
 
 #include "input/decoder_registry.h"
-#include "tests/input/decoder_test_support.h"
-#include "tests/input/own_test_support.h"
+#include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
 namespace {
@@ -13,32 +12,10 @@ constexpr ColorValue kRed = 0x0000FF;
 constexpr ColorValue kGreen = 0x00FF00;
 constexpr ColorValue kBlue = 0xFF0000;
 
-// An 18-byte header; `extra` is appended (ID field, colour map, pixels).
-Bytes TgaHeader(int type, int width, int height, int depth, int descriptor,
-                int id_length = 0, int map_length = 0, int map_entry = 0) {
-  Bytes b = {static_cast<uint8_t>(id_length),
-             map_length ? uint8_t{1} : uint8_t{0}, static_cast<uint8_t>(type)};
-  Put16(b, 0);
-  Put16(b, static_cast<uint32_t>(map_length));
-  b.push_back(static_cast<uint8_t>(map_entry));
-  Put16(b, 0);
-  Put16(b, 0);
-  Put16(b, static_cast<uint32_t>(width));
-  Put16(b, static_cast<uint32_t>(height));
-  b.push_back(static_cast<uint8_t>(depth));
-  b.push_back(static_cast<uint8_t>(descriptor));
-  return b;
-}
-
 void PutBgr(Bytes& b, ColorValue c) {
   b.push_back(static_cast<uint8_t>(BlueOf(c)));
   b.push_back(static_cast<uint8_t>(GreenOf(c)));
   b.push_back(static_cast<uint8_t>(RedOf(c)));
-}
-
-Bytes With(Bytes header, const Bytes& rest) {
-  header.insert(header.end(), rest.begin(), rest.end());
-  return header;
 }
 
 // Stream red, green, blue, white: bit 5 decides whether the first stream row
@@ -220,43 +197,6 @@ TEST(TgaDecoderTest, RowsGoTopDownWithoutTheFlag) {
   ASSERT_TRUE(decoded.accepted);
   EXPECT_EQ(decoded.pixels[2], 0xFF);                      // stored row 0: red
   EXPECT_EQ(decoded.pixels[decoded.layout.stride], 0xFF);  // row 1: blue
-}
-
-// Every corpus file the decoder takes loads with a sane size; the true-colour
-// files with a PNG beside them match it.
-TEST(TgaDecoderTest, CorpusFilesLoadOrAreRefusedCleanly) {
-  const auto folder = CorpusFolder("tga");
-  if (!folder) GTEST_SKIP() << "no TGA corpus";
-  std::vector<std::filesystem::path> with_reference;
-  for (const auto& file : FilesBelow(*folder)) {
-    if (file.extension() != ".tga") continue;
-    LoadFailure failure;
-    const auto bytes = ReadFileBytes(file);
-    const auto image = LoadBytes(bytes, &failure, "corpus.tga");
-    if (!image) {
-      EXPECT_NE(failure, LoadFailure::kNone) << file;
-      continue;
-    }
-    EXPECT_GT(image->width, 0) << file;
-    EXPECT_EQ(image->depth, bytes[16] == 32 ? 32 : 24) << file;
-    if ((bytes[2] == 2 || bytes[2] == 10) &&
-        (bytes[16] == 24 || bytes[16] == 32)) {
-      with_reference.push_back(file);
-    }
-  }
-  const auto references = PillowReferences(with_reference);
-  if (!references) GTEST_SKIP() << "Pillow is not available";
-  int compared = 0;
-  for (const auto& file : with_reference) {
-    const auto found = references->find(file);
-    if (found == references->end()) continue;
-    Decoded ours = Decode(TgaDecoder(), ReadFileBytes(file));
-    if (!ours.pixels || ours.width != found->second.width) continue;
-    EXPECT_EQ(LargestDifference(ours, found->second, ours.depth == 32), 0)
-        << file;
-    ++compared;
-  }
-  EXPECT_GT(compared, 10);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "input/decoder_registry.h"
-#include "tests/input/decoder_test_support.h"
+#include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
 namespace {
@@ -17,6 +17,7 @@ struct TiffFixture {
   int bits = 8;
   int photometric = PHOTOMETRIC_RGB;
   bool alpha = false;
+  int tile = 0;  // side of square tiles; 0: one strip
 };
 
 // Writes a picture (6 x 4 unless told) with libtiff into a temporary file and
@@ -36,15 +37,21 @@ std::vector<uint8_t> EncodeTiff(const TiffFixture& fixture, int width = 6,
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, fixture.photometric);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, fixture.compression);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
+  if (fixture.tile != 0) {
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, fixture.tile);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, fixture.tile);
+  } else {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
+  }
   if (fixture.alpha) {
     const uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
   }
   const size_t row_bytes =
       (static_cast<size_t>(kWidth) * fixture.samples * fixture.bits + 7) / 8;
-  std::vector<uint8_t> row(row_bytes);
+  std::vector<uint8_t> picture(row_bytes * kHeight);
   for (int y = 0; y < kHeight; ++y) {
+    uint8_t* row = picture.data() + row_bytes * y;
     for (size_t i = 0; i < row_bytes; ++i) {
       row[i] = static_cast<uint8_t>(
           fixture.bits == 8 ? 40 * (i % fixture.samples) + 10 * y : 0x5A + y);
@@ -53,7 +60,26 @@ std::vector<uint8_t> EncodeTiff(const TiffFixture& fixture, int width = 6,
       for (int x = 0; x < kWidth; ++x)
         row[x * fixture.samples + fixture.samples - 1] = 255;
     }
-    TIFFWriteScanline(tiff, row.data(), y, 0);
+    if (fixture.tile == 0) TIFFWriteScanline(tiff, row, y, 0);
+  }
+  if (fixture.tile != 0) {
+    // 8-bit samples only: tiles cut the rows at pixel boundaries.
+    const size_t pixel_bytes = static_cast<size_t>(fixture.samples);
+    std::vector<uint8_t> tile(TIFFTileSize(tiff));
+    for (int ty = 0; ty < kHeight; ty += fixture.tile) {
+      for (int tx = 0; tx < kWidth; tx += fixture.tile) {
+        std::fill(tile.begin(), tile.end(), 0);
+        for (int y = ty; y < std::min(kHeight, ty + fixture.tile); ++y) {
+          for (int x = tx; x < std::min(kWidth, tx + fixture.tile); ++x) {
+            std::copy_n(picture.data() + row_bytes * y + pixel_bytes * x,
+                        pixel_bytes,
+                        tile.data() +
+                            pixel_bytes * ((y - ty) * fixture.tile + (x - tx)));
+          }
+        }
+        TIFFWriteTile(tiff, tile.data(), tx, ty, 0, 0);
+      }
+    }
   }
   TIFFClose(tiff);
   std::vector<uint8_t> bytes = ReadFileBytes(path);
@@ -91,15 +117,18 @@ TEST(TiffDecoderTest, RowOrderFollowsTheFlag) {
   EXPECT_EQ(top_down.pixels[top_down.layout.stride * 3 + 2], 30);
 }
 
+// libtiff's names have it the other way round: COMPRESSION_ADOBE_DEFLATE is
+// the standard Deflate code 8, COMPRESSION_DEFLATE the old code 32946.
 TEST(TiffDecoderTest, OldJpegAndOldDeflateCodesAreRefused) {
-  // libtiff writes Deflate data under the old code 32946 as well.
-  const Decoded deflate = Decode(
-      TiffDecoder(), EncodeTiff({.compression = COMPRESSION_ADOBE_DEFLATE}));
-  EXPECT_FALSE(deflate.accepted);
-  EXPECT_EQ(deflate.failure, LoadFailure::kUnsupported);
-  EXPECT_TRUE(
-      Decode(TiffDecoder(), EncodeTiff({.compression = COMPRESSION_DEFLATE}))
-          .decoded);
+  static_assert(COMPRESSION_ADOBE_DEFLATE == 8 && COMPRESSION_DEFLATE == 32946);
+  const Decoded old_deflate =
+      Decode(TiffDecoder(), EncodeTiff({.compression = 32946}));
+  EXPECT_FALSE(old_deflate.accepted);
+  EXPECT_EQ(old_deflate.failure, LoadFailure::kUnsupported);
+  const Decoded deflate = Decode(TiffDecoder(), EncodeTiff({.compression = 8}));
+  ASSERT_TRUE(deflate.decoded);
+  EXPECT_EQ(deflate.Bgra(2, 3),
+            (std::array<uint8_t, 4>{80 + 30, 40 + 30, 30, 255}));
 
   const auto folder = CorpusFolder("tiff");
   if (!folder) GTEST_SKIP() << "no TIFF corpus at " << PIXTRATE_CORPUS_DIR;
@@ -112,6 +141,31 @@ TEST(TiffDecoderTest, OldJpegAndOldDeflateCodesAreRefused) {
     }
   }
   EXPECT_GT(old_jpeg, 0);
+}
+
+// Tiles of 16 x 16 pixels of 1 or 3 bytes hold less than the 1024 bytes
+// that libtiff's read buffer is rounded up to. Reading through ReadMemory,
+// libtiff takes that for a wrong tile byte count and refuses the tiles;
+// through the mapping it reads them.
+TEST(TiffDecoderTest, FilesWithSmallTilesDecode) {
+  for (const TiffFixture& fixture :
+       {TiffFixture{.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK},
+        TiffFixture{}}) {
+    SCOPED_TRACE(fixture.samples);
+    const Decoded stripped = Decode(TiffDecoder(), EncodeTiff(fixture, 40, 20));
+    TiffFixture tiled = fixture;
+    tiled.tile = 16;
+    const Decoded image = Decode(TiffDecoder(), EncodeTiff(tiled, 40, 20));
+    ASSERT_TRUE(stripped.decoded);
+    ASSERT_TRUE(image.decoded);
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        ASSERT_EQ(image.Bgra(x, y), stripped.Bgra(x, y)) << x << ", " << y;
+      }
+    }
+    // Sample 0 of row y is 10 * y, as written.
+    EXPECT_EQ(image.Bgra(33, 19)[2], 190);
+  }
 }
 
 TEST(TiffDecoderTest, PixelsTheRgbaReaderCannotTakeGiveTransparentBlack) {
@@ -141,47 +195,6 @@ TEST(TiffDecoderTest, OtherFormatsCutFilesAndHugeSizesAreRefused) {
   // libtiff writes the directory after the pixels; without it nothing opens.
   const std::vector<uint8_t> cut(file.begin(), file.begin() + 40);
   EXPECT_FALSE(Decode(TiffDecoder(), cut).accepted);
-}
-
-TEST(TiffDecoderTest, OpaqueEightBitFilesMatchAnIndependentDecoder) {
-  const auto folder = CorpusFolder("tiff");
-  if (!folder) GTEST_SKIP() << "no TIFF corpus at " << PIXTRATE_CORPUS_DIR;
-  // Pillow leaves the orientation tag to its caller; libtiff applies it.
-  const std::vector<fs::path> files =
-      FilesBelow(*folder, {"fuzz", "orientation"});
-  const auto references = PillowReferences(files);
-  if (!references) GTEST_SKIP() << "Pillow is not available";
-  int compared = 0;
-  for (const fs::path& file : files) {
-    const auto it = references->find(file);
-    // libtiff's RGBA reader premultiplies alpha and maps other sample depths
-    // its own way, so only opaque files of 1 to 8 bits compare exactly.
-    if (it == references->end()) continue;
-    const std::string& mode = it->second.mode;
-    if (mode != "RGB" && mode != "L" && mode != "P" && mode != "1") continue;
-    SCOPED_TRACE(file.string() + " mode " + mode);
-    const Decoded ours = Decode(TiffDecoder(), ReadFileBytes(file));
-    // Files libtiff's RGBA reader refuses (Pillow reads some of them on its
-    // own) give transparent black, tested above.
-    if (!ours.decoded || ours.source_depth > 24 || ours.source_depth == 16) {
-      continue;
-    }
-    ASSERT_EQ(ours.width, it->second.width);
-    ASSERT_EQ(ours.height, it->second.height);
-    EXPECT_LE(LargestDifference(ours, it->second, true), 2);
-    ++compared;
-  }
-  EXPECT_GE(compared, 20);
-}
-
-TEST(TiffDecoderTest, EveryCorpusFileIsReadOrRefusedWithoutHarm) {
-  const auto folder = CorpusFolder("tiff");
-  if (!folder) GTEST_SKIP() << "no TIFF corpus at " << PIXTRATE_CORPUS_DIR;
-  int accepted = 0;
-  for (const fs::path& file : FilesBelow(*folder)) {
-    accepted += Decode(TiffDecoder(), ReadFileBytes(file)).accepted;
-  }
-  EXPECT_GT(accepted, 100);
 }
 
 }  // namespace

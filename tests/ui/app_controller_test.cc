@@ -7,18 +7,23 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/image_code.h"
+#include "tests/ui/qt_printers.h"
 #include "ui/code_view.h"
 #include "ui/credit.h"
 #include "ui/dialogs.h"
@@ -32,12 +37,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Answers the open dialog from a script and records error messages; any
-// dialog that the test did not announce fails it.
+// Answers the dialogs from scripts and records error messages; any dialog
+// that the test did not announce fails it. Before it answers, each dialog
+// runs `while_open`: there a test does what happens while a real modal
+// dialog waits for the user, whose event loop runs and lets timers fire.
 class ScriptedDialogs : public Dialogs {
  public:
   ~ScriptedDialogs() override {
     EXPECT_TRUE(open_answers.empty()) << "open dialogs never shown";
+    EXPECT_TRUE(save_answers.empty()) << "save dialogs never shown";
+    EXPECT_TRUE(question_answers.empty()) << "questions never asked";
   }
   QString OpenFile(const QString& title, const QString& initial_path,
                    const QStringList& filters,
@@ -50,33 +59,75 @@ class ScriptedDialogs : public Dialogs {
     EXPECT_EQ(filters,
               (QStringList{"All Files (*)",
                            "Image Files (*.tga *.tiff *.tif *.png *.bmp "
-                           "*.jpg *.jpeg)"}));
+                           "*.jpg *.jpeg *.ico *.j2k *.j2c)"}));
     EXPECT_EQ(selected, filters.value(1));
     open_presets.push_back(initial_path);
+    WhileOpen();
     const QString answer = open_answers.front();
     open_answers.pop_front();
     return answer;
   }
-  QString SaveFile(const QString&, const QString&, const QStringList&,
+  QString SaveFile(const QString& title, const QString&, const QStringList&,
                    const QString&) override {
-    ADD_FAILURE() << "unexpected save dialog";
-    return {};
+    if (save_answers.empty()) {
+      ADD_FAILURE() << "unexpected save dialog";
+      return {};
+    }
+    EXPECT_EQ(title, "save code to file");
+    WhileOpen();
+    const QString answer = save_answers.front();
+    save_answers.pop_front();
+    return answer;
   }
   Answer AskYesNoCancel(const QString&, const QString& text) override {
-    ADD_FAILURE() << "unexpected question: " << text.toStdString();
-    return Answer::kCancel;
+    if (question_answers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << text.toStdString();
+      return Answer::kCancel;
+    }
+    WhileOpen();
+    const Answer answer = question_answers.front();
+    question_answers.pop_front();
+    return answer;
   }
   void ShowError(const QString& title, const QString& text) override {
-    if (!errors_expected) ADD_FAILURE() << "unexpected error: " << text.toStdString();
-    EXPECT_EQ(title, "load image file");
+    if (!errors_expected)
+      ADD_FAILURE() << "unexpected error: " << text.toStdString();
+    WhileOpen();
+    error_titles.push_back(title);
     errors.push_back(text);
   }
 
   std::deque<QString> open_answers;
   std::vector<QString> open_presets;
+  std::deque<QString> save_answers;
+  std::deque<Answer> question_answers;
   bool errors_expected = false;
+  std::vector<QString> error_titles;
   std::vector<QString> errors;
+  std::function<void()> while_open;
+
+ private:
+  void WhileOpen() {
+    if (while_open) while_open();
+  }
 };
+
+// Runs an event loop of its own for `time`, as a modal dialog does while the
+// user looks at it: timers fire and posted events arrive meanwhile.
+void RunEventLoopFor(std::chrono::milliseconds time) {
+  QEventLoop loop;
+  QTimer::singleShot(time, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+QByteArray Bytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 class RecordingUrlOpener : public UrlOpener {
  public:
@@ -113,9 +164,23 @@ std::string Header(const std::string& code) {
   return code.substr(start, code.find("\r\n", start) - start);
 }
 
+// What the screen shows of a control: the pixels painted into its window,
+// not a fresh rendering such as QWidget::grab() makes.
+QImage OnScreen(QWidget* control) {
+  QWidget* window = control->window();
+  const QPoint at = control->mapTo(window, QPoint(0, 0));
+  return window->screen()
+      ->grabWindow(window->winId(), at.x(), at.y(), control->width(),
+                   control->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
 class AppControllerTest : public testing::Test {
  protected:
-  explicit AppControllerTest(std::chrono::milliseconds delay = 20ms)
+  static constexpr std::chrono::milliseconds kDelay = 20ms;
+
+  explicit AppControllerTest(std::chrono::milliseconds delay = kDelay)
       : controller_(dialogs_, urls_, delay) {
     controller_.Start();
   }
@@ -130,8 +195,39 @@ class AppControllerTest : public testing::Test {
     QTest::keyClicks(field, text);
   }
   void WaitForResize() {
-    ASSERT_TRUE(controller_.ResizePending()) << "typing did not start the timer";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller_.ResizePending(); }, 10000));
+    ASSERT_TRUE(controller_.ResizePending())
+        << "typing did not start the timer";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !controller_.ResizePending(); }, 10000));
+  }
+  // Types a new width and presses `button` before the timer fires. The
+  // dialogs that the press brings up stay open for ten periods of the timer,
+  // and meanwhile nothing of the size change may happen; afterwards the
+  // timer is still running and applies it.
+  void PressWhileASizeChangeWaits(QPushButton* button, const char* width) {
+    const std::string code = window().CodeText();
+    const int old_width = controller_.images().GetImageWidth(WorkingImage);
+    int dialogs_shown = 0;
+    dialogs_.while_open = [&] {
+      ++dialogs_shown;
+      RunEventLoopFor(10 * kDelay);
+      EXPECT_TRUE(controller_.ResizePending());
+      EXPECT_EQ(controller_.images().GetImageWidth(WorkingImage), old_width);
+      EXPECT_TRUE(window().CodeText() == code)
+          << "the code changed under the dialog: "
+          << Header(window().CodeText());
+    };
+    Type(window().width_field(), width);
+    QTest::mouseClick(button, Qt::LeftButton);
+    dialogs_.while_open = nullptr;
+    EXPECT_GT(dialogs_shown, 0);
+    EXPECT_TRUE(window().CodeText() == code)
+        << "the code changed before the next expiry: "
+        << Header(window().CodeText());
+    WaitForResize();
+    EXPECT_EQ(Text(ControlId::kWidthField), width);
+    EXPECT_EQ(controller_.images().GetImageWidth(WorkingImage),
+              std::stoi(width));
   }
   QSize PreviewSize() { return window().preview_view()->size(); }
   QSize ContentSize() { return window().preview_area()->Content()->size(); }
@@ -190,7 +286,7 @@ TEST_F(AppControllerTest, SizesAreClampedAndTypedMatchesKept) {
     const char* shown_width;
     const char* shown_height;
   } const cases[] = {
-      {"0122", "0", "0122", "1"},   // a matching width keeps its text
+      {"0122", "0", "0122", "1"},  // a matching width keeps its text
       {"5000", "32", "2000", "32"},
       {"3000000000", "32", "1", "32"},  // low 32 bits read as negative
   };
@@ -232,6 +328,7 @@ TEST_F(AppControllerTest, AFailedLoadKeepsThePreviousPictureAndSaysWhy) {
   dialogs_.errors_expected = true;
   window().load_button()->click();
   ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.error_titles[0], "load image file");
   EXPECT_TRUE(dialogs_.errors[0].contains(missing));
   EXPECT_TRUE(dialogs_.errors[0].contains("file not found"));
   EXPECT_EQ(window().CodeText(), code);
@@ -286,7 +383,8 @@ TEST_F(AppControllerTest, DroppedFilesLoad) {
 TEST_F(AppControllerTest, ZoomButtonsStepByTenAndStopAtNothing) {
   window().zoom_in_button()->click();
   EXPECT_EQ(Text(ControlId::kZoomField), "110");
-  EXPECT_EQ(PreviewSize(), QSize(134, 35));  // 110 * 122 div 100, 110 * 32 div 100
+  EXPECT_EQ(PreviewSize(),
+            QSize(134, 35));  // 110 * 122 div 100, 110 * 32 div 100
   for (int i = 0; i < 10; ++i) window().zoom_out_button()->click();
   EXPECT_EQ(Text(ControlId::kZoomField), "10");
   EXPECT_EQ(PreviewSize(), QSize(12, 3));
@@ -299,6 +397,89 @@ TEST_F(AppControllerTest, ZoomButtonsStepByTenAndStopAtNothing) {
   Type(window().zoom_field(), "250");
   EXPECT_EQ(PreviewSize(), QSize(305, 80));
   EXPECT_FALSE(controller_.ResizePending()) << "zoom edits are not size edits";
+
+  // Each digit refreshes: "3000" shows 3660 x 960, and "30000", 36600 pixels
+  // wide, leaves that preview as it was while the field keeps the text.
+  Type(window().zoom_field(), "30000");
+  EXPECT_EQ(Text(ControlId::kZoomField), "30000");
+  EXPECT_EQ(PreviewSize(), QSize(3660, 960));
+  EXPECT_FALSE(window().preview_view()->Shown().isNull());
+  EXPECT_EQ(ContentSize(), QSize(3665, 965));
+}
+
+// A dialog runs an event loop of its own while it waits for the user, and the
+// resize timer fires in it. A save writes the text that the code view held
+// when the button was pressed, and the size change waits for the next
+// expiry after the dialogs; the same holds under every other dialog.
+TEST_F(AppControllerTest, NoReactionRunsWhileADialogIsOpen) {
+  const QString path = dir_.filePath("code.h");
+  const std::string start_code = window().CodeText();
+  dialogs_.save_answers = {path};
+  PressWhileASizeChangeWaits(window().save_button(), "150");
+  EXPECT_TRUE(ReadFile(path) == Bytes(start_code + "\r\n"))
+      << "the file holds " << ReadFile(path).size() << " bytes beginning\n"
+      << ReadFile(path).left(48).toPercentEncoding().toStdString();
+  EXPECT_EQ(Header(window().CodeText()), " 0x96, 0x00, 0x20, 0x00,");
+
+  // Under the overwrite question.
+  const std::string code_150 = window().CodeText();
+  dialogs_.save_answers = {path};
+  dialogs_.question_answers = {Dialogs::Answer::kYes};
+  PressWhileASizeChangeWaits(window().save_button(), "61");
+  EXPECT_TRUE(ReadFile(path) == Bytes(code_150 + "\r\n"))
+      << "the file holds " << ReadFile(path).size() << " bytes beginning\n"
+      << ReadFile(path).left(48).toPercentEncoding().toStdString();
+
+  // Under the message of a failed save: a folder is not replaced.
+  dialogs_.save_answers = {dir_.path()};
+  dialogs_.errors_expected = true;
+  PressWhileASizeChangeWaits(window().save_button(), "30");
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.error_titles[0], "save code to file");
+  EXPECT_TRUE(dialogs_.errors[0].contains(dir_.path()));
+
+  // Under the open dialog.
+  dialogs_.open_answers = {QString()};
+  PressWhileASizeChangeWaits(window().load_button(), "40");
+}
+
+// The window's size change under a dialog is not acted on then, but the
+// layout follows it once the dialog is gone.
+TEST_F(AppControllerTest, AWindowResizedUnderADialogIsLaidOutAfterIt) {
+  dialogs_.open_answers = {QString()};
+  dialogs_.while_open = [&] {
+    window().resize(800, 600);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window().size() == QSize(800, 600); }, 5000));
+    RunEventLoopFor(10 * kDelay);
+    EXPECT_EQ(window().ControlGeometry(ControlId::kProgressBar).width(), 370);
+  };
+  window().load_button()->click();
+  EXPECT_EQ(window().ControlGeometry(ControlId::kProgressBar).width(), 570);
+  EXPECT_EQ(window().ControlGeometry(ControlId::kMainSplitter).size(),
+            QSize(570, 550));
+}
+
+// Qt redraws a progress bar only once its value has moved by a visible step,
+// so the last rows of a conversion would stay undrawn.
+TEST_F(AppControllerTest, TheProgressBarIsDrawnAtTheValueItHolds) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  Type(window().height_field(), "2000");
+  WaitForResize();
+  QProgressBar* bar = window().progress_bar();
+  EXPECT_EQ(bar->value(), 5 * 1999);  // 10000 div 1999, times the last row
+  const QImage drawn =
+      bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const bool shown =
+      QTest::qWaitFor([&] { return OnScreen(bar) == drawn; }, 2000);
+  if (!shown) {
+    const QImage screen = OnScreen(bar);
+    const int y = bar->height() / 2;
+    int x = 0;
+    while (x < bar->width() && screen.pixel(x, y) == drawn.pixel(x, y)) ++x;
+    ADD_FAILURE() << "the bar on screen differs from its value from x = " << x
+                  << " of " << bar->width();
+  }
 }
 
 TEST_F(AppControllerTest, TheLinkOpensTheCreditAddress) {
@@ -317,7 +498,8 @@ TEST_F(AppControllerTest, ACloseRequestAsksToQuit) {
 // One test at the real delay: the size is applied a second after the edit.
 class AppControllerRealDelayTest : public AppControllerTest {
  protected:
-  AppControllerRealDelayTest() : AppControllerTest(AppController::kResizeDelay) {}
+  AppControllerRealDelayTest()
+      : AppControllerTest(AppController::kResizeDelay) {}
 };
 
 TEST_F(AppControllerRealDelayTest, AppliesTheSizeAfterTheDelay) {

@@ -3,18 +3,21 @@
 #include "ui/code_saver.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <deque>
 
+#include "tests/support/write_limits.h"
+#include "tests/ui/qt_printers.h"
 #include "ui/dialogs.h"
 
 namespace pixtrate {
 namespace {
+
+using testing::FileSizeLimit;
+using testing::SmallFileSystem;
 
 // Answers the dialogs from a script; any dialog the script does not expect
 // at that point fails the test.
@@ -77,7 +80,7 @@ class ScriptedDialogs : public Dialogs {
   }
 };
 
-class CodeSaverTest : public testing::Test {
+class CodeSaverTest : public ::testing::Test {
  protected:
   QString PathOf(const char* name) const { return dir_.filePath(name); }
   static QByteArray Read(const QString& path) {
@@ -169,6 +172,8 @@ TEST_F(CodeSaverTest, WriteProtectedFileIsNotReplacedAndTheUserIsTold) {
   dialogs_.script = {
       {Step::kSave, "", path}, {Step::kAsk, path}, {Step::kError, path}};
   saver_.Save("new text");
+  EXPECT_TRUE(dialogs_.error_text.contains("Reason: Permission denied."))
+      << dialogs_.error_text.toStdString();
   EXPECT_EQ(Read(path), QByteArray("keep me"));
   EXPECT_EQ(saver_.LastSavePath(), path);
   EXPECT_EQ(Entries(), QStringList{"locked.h"});
@@ -179,32 +184,87 @@ TEST_F(CodeSaverTest, FolderIsNoFileToAskAboutAndFailsToSave) {
   const QString path = PathOf("sub");
   dialogs_.script = {{Step::kSave, "", path}, {Step::kError, path}};
   saver_.Save("x");
+  EXPECT_TRUE(dialogs_.error_text.contains("Reason: Is a directory."))
+      << dialogs_.error_text.toStdString();
   EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
-// A write that fails halfway, as on a full disk: the file size limit makes
-// the write fail with EFBIG once the limit is reached.
-TEST_F(CodeSaverTest, FailingWriteLeavesTheOldFileIntact) {
-  const QString path = PathOf("code.h");
-  const QByteArray old_bytes(5000, 'o');
+// Writes that fail partway, under real limits. Each case starts from an old
+// file, answers Yes to the question, and wants the old file back byte for
+// byte, no temporary file beside it, and a message naming the file and the
+// system's reason.
+class CodeSaverFailureTest : public CodeSaverTest {
+ protected:
+  void SaveOver(const QString& path, const std::string& text) {
+    dialogs_.script = {{Step::kSave, saver_.LastSavePath(), path},
+                       {Step::kAsk, path},
+                       {Step::kError, path}};
+    saver_.Save(text);
+    EXPECT_TRUE(dialogs_.script.empty());
+    EXPECT_EQ(saver_.LastSavePath(), path);
+  }
+  static QStringList EntriesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  }
+};
+
+TEST_F(CodeSaverFailureTest, AFileSizeLimitKeepsTheOldFile) {
+  // A short text that passes the limit only with its last bytes, and a 3 MB
+  // text as a 2000 x 2000 picture gives.
+  for (const size_t size : {size_t{3095}, size_t{3} << 20}) {
+    SCOPED_TRACE(size);
+    const QString path = PathOf("code.h");
+    const QByteArray old_bytes(3000, 'o');
+    Put(path, old_bytes);
+    {
+      FileSizeLimit limit(3096);  // the text fits, its CR LF not
+      ASSERT_TRUE(limit.ok());
+      SaveOver(path, std::string(size, 'n'));
+    }
+    EXPECT_EQ(Read(path), old_bytes);
+    EXPECT_EQ(Entries(), QStringList{"code.h"});
+    EXPECT_TRUE(dialogs_.error_text.contains("Reason: File too large."))
+        << dialogs_.error_text.toStdString();
+  }
+}
+
+TEST_F(CodeSaverFailureTest, AFullOrReadOnlyFileSystemKeepsTheOldFile) {
+  SmallFileSystem disk(64 << 10);
+  if (!disk.ok()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const QString folder = QString::fromStdString(disk.path().string());
+  const QString path = folder + "/code.h";
+  const QByteArray old_bytes = "the old code\r\n";
   Put(path, old_bytes);
-  rlimit old_limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 64 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-  dialogs_.script = {
-      {Step::kSave, "", path}, {Step::kAsk, path}, {Step::kError, path}};
-  saver_.Save(std::string(1 << 20, 'n'));
-
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, old_handler);
+  // Fill the disk up, as the start-up code then meets it.
+  const QString filler_path = folder + "/filler";
+  {
+    QFile filler(filler_path);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+  }
+  SaveOver(path, std::string(3095, 'n'));
   EXPECT_EQ(Read(path), old_bytes);
-  EXPECT_EQ(saver_.LastSavePath(), path);
-  EXPECT_EQ(Entries(), QStringList{"code.h"});  // no temporary file left
-  EXPECT_FALSE(dialogs_.error_text.isEmpty());
+  EXPECT_EQ(EntriesIn(folder), (QStringList{"code.h", "filler"}));
+  EXPECT_TRUE(dialogs_.error_text.contains("Reason: No space left on device."))
+      << dialogs_.error_text.toStdString();
+
+  // One page free: a 7.8 KB text gets 4 KB in and no more.
+  {
+    QFile filler(filler_path);
+    ASSERT_TRUE(filler.resize(filler.size() - 4096));
+  }
+  SaveOver(path, std::string(7800, 'n'));
+  EXPECT_EQ(Read(path), old_bytes);
+  EXPECT_EQ(EntriesIn(folder), (QStringList{"code.h", "filler"}));
+  EXPECT_TRUE(dialogs_.error_text.contains("No space left on device"));
+
+  ASSERT_TRUE(disk.MakeReadOnly());
+  SaveOver(path, "new");
+  EXPECT_EQ(Read(path), old_bytes);
+  EXPECT_TRUE(dialogs_.error_text.contains("Reason: Read-only file system."))
+      << dialogs_.error_text.toStdString();
 }
 
 }  // namespace

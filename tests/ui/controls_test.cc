@@ -205,5 +205,63 @@ TEST(CodeViewTest, SelectsWithMouseShiftClickAndCtrlAAndCopies) {
   EXPECT_EQ(view.SelectedText(), "");
 }
 
+// In many fonts the underscore of "uint8_t" reaches below its line, into the
+// top rows of the next one. Selecting the next line must not paint over it.
+TEST(CodeViewTest, ASelectedLineLeavesTheLineAboveWhole) {
+  CodeView view;
+  view.resize(300, 100);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  // The second line is blanks: what ink there is comes from the first.
+  view.SetText("uint8_t __\r\n                    ");
+  const QImage plain = view.viewport()->grab().toImage();
+  const int line = view.LineHeight();
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                    QPoint(0, 2 + line + line / 2));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(290, 2 + line + line / 2));
+  ASSERT_EQ(view.SelectedText(), std::string(20, ' '));
+  const QImage selected = view.viewport()->grab().toImage();
+
+  const QRgb base = view.palette().color(QPalette::Base).rgb();
+  const QRgb highlight = view.palette().color(QPalette::Highlight).rgb();
+  int ink = 0;
+  int covered = 0;
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x) {
+      if (plain.pixel(x, y) == base) continue;
+      ++ink;
+      if (selected.pixel(x, y) == highlight) ++covered;
+    }
+  }
+  ASSERT_GT(ink, 0);
+  EXPECT_EQ(covered, 0) << "of " << ink << " inked pixels";
+}
+
+// Glyphs stay inside their line's box, so a selected line's own underscores
+// lie on its highlight and not, in the highlighted text colour, beside it.
+TEST(CodeViewTest, GlyphsStayInsideTheirLine) {
+  CodeView view;
+  view.resize(400, 100);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.SetText("uint8_t __ |{}()[]$@gjpqy;\r\n                    ");
+  const QImage plain = view.viewport()->grab().toImage();
+  const QRgb base = view.palette().color(QPalette::Base).rgb();
+  const int top = 2;  // the view's margin above the first line
+  const int bottom = top + view.LineHeight();
+  int inside = 0;
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x) {
+      if (plain.pixel(x, y) == base) continue;
+      ASSERT_TRUE(y >= top && y < bottom)
+          << "ink at row " << y << ", the line spans rows " << top << " to "
+          << bottom - 1;
+      ++inside;
+    }
+  }
+  EXPECT_GT(inside, 0);
+}
+
 }  // namespace
 }  // namespace pixtrate

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -201,11 +203,18 @@ TEST(MainWindowTest, FieldsTakeDigitsAndReportOnlyUserEdits) {
   QTest::keyClick(field, Qt::Key_Backspace);
   EXPECT_EQ(changed.count(), 3);
 
+  // "$" and "%" numbers cannot be typed but can be pasted, which is an edit.
+  QApplication::clipboard()->setText("$7A");
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(window.ControlText(ControlId::kWidthField), "$7A");
+  EXPECT_EQ(changed.count(), 4);
+
   // The program may write anything, and writing reports nothing.
   window.SetControlText(ControlId::kZoomField, "-10");
   window.SetControlText(ControlId::kHeightField, "77");
   EXPECT_EQ(window.ControlText(ControlId::kZoomField), "-10");
-  EXPECT_EQ(changed.count(), 3);
+  EXPECT_EQ(changed.count(), 4);
 }
 
 TEST(MainWindowTest, TabWalksTheControlsInOrderAndFieldsReportFocus) {
@@ -231,6 +240,52 @@ TEST(MainWindowTest, TabWalksTheControlsInOrderAndFieldsReportFocus) {
   EXPECT_EQ(gained.count(), 3);
   EXPECT_EQ(lost.count(), 3);
   EXPECT_EQ(gained.at(2).at(0).value<ControlId>(), ControlId::kZoomField);
+}
+
+// Whether the screen shows the focus mark on a framed control: a line in the
+// highlight colour along the inside of its frame, on all four sides. The
+// window's painted pixels are read, not a fresh rendering, so a mark that
+// is never repainted does not count.
+bool FocusMarkShown(QWidget* control) {
+  QWidget* window = control->window();
+  const QPoint at = control->mapTo(window, QPoint(0, 0));
+  const QImage shot = window->screen()
+                          ->grabWindow(window->winId(), at.x(), at.y(),
+                                       control->width(), control->height())
+                          .toImage();
+  const QRgb mark = control->palette().color(QPalette::Highlight).rgb();
+  const int w = shot.width();
+  const int h = shot.height();
+  return shot.pixel(1, h / 2) == mark && shot.pixel(w - 2, h / 2) == mark &&
+         shot.pixel(w / 2, 1) == mark && shot.pixel(w / 2, h - 2) == mark;
+}
+
+TEST(MainWindowTest, TabShowsAFocusMarkOnThePreviewAreaAndTheCodeView) {
+  MainWindow window;
+  window.ApplyLayout();
+  window.SetCodeText("static uint8_t x;\r\n");
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* area = window.preview_area();
+  QWidget* code = window.code_view();
+  window.save_button()->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(FocusMarkShown(area));
+  EXPECT_FALSE(FocusMarkShown(code));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), area);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FocusMarkShown(area); }, 2000));
+  EXPECT_FALSE(FocusMarkShown(code));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), code);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FocusMarkShown(code); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !FocusMarkShown(area); }, 2000));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), window.load_button());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !FocusMarkShown(code); }, 2000));
 }
 
 TEST(MainWindowTest, ButtonsCheckBoxAndCloseReport) {

@@ -75,16 +75,64 @@ TEST_F(PreviewPaneTest, ZoomHundredIsAnExactCopy) {
   EXPECT_EQ(QColor(shown.pixel(4, 4)), QColor(0, 0, 0));
 }
 
-TEST_F(PreviewPaneTest, UnmakeableSizesShowNothingAndKeepTheViewSize) {
-  for (const char* zoom : {"1", "30000"}) {  // a side of 0; above 32767
-    SCOPED_TRACE(zoom);
-    Refresh("250");
-    Refresh(zoom);
-    EXPECT_EQ(pane_.PreviewImage(), NoImage);
-    EXPECT_TRUE(window_.preview_view()->Shown().isNull());
-    EXPECT_EQ(ViewGeometry(), QRect(5, 5, 305, 80));
-    EXPECT_EQ(ContentSize(), QSize(310, 85));
+TEST_F(PreviewPaneTest, ASideOfZeroShowsNothingAndKeepsTheViewSize) {
+  Refresh("250");
+  Refresh("1");  // 32 div 100 = 0 rows
+  EXPECT_EQ(pane_.PreviewImage(), NoImage);
+  EXPECT_TRUE(window_.preview_view()->Shown().isNull());
+  EXPECT_EQ(ViewGeometry(), QRect(5, 5, 305, 80));
+  EXPECT_EQ(ContentSize(), QSize(310, 85));
+}
+
+TEST(PreviewSizeTest, SidesAndPixelsAreBounded) {
+  struct Case {
+    int64_t width, height;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {0, 0, true},         {32767, 2048, true},   {32768, 1, false},
+      {1, 32768, false},    {8192, 8192, true},    {8192, 8193, false},
+      {16384, 4097, false}, {32767, 32767, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PreviewPane::SizeAllowed(c.width, c.height), c.allowed)
+        << c.width << " x " << c.height;
   }
+}
+
+// A zoom too large to show is only reachable by typing, and every digit
+// refreshes: it leaves the preview exactly as a zoom of 0 does.
+TEST_F(PreviewPaneTest, TooLargeZoomsLeaveThePreviewAsItWas) {
+  struct Case {
+    const char* name;
+    QSize working;
+    const char* zoom;
+  };
+  const Case cases[] = {
+      {"both bounds", {122, 32}, "30000"},  // 36600 x 9600
+      {"pixels only", {122, 32}, "20000"},  // 24400 x 6400 > 2^26
+      {"width only", {3000, 1}, "1100"},    // 33000 x 11
+      {"height only", {1, 2000}, "1700"},   // 17 x 34000
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(table_.CreateBlankImage(WorkingImage, c.working.width(),
+                                        c.working.height()));
+    Refresh("100");
+    const ImageId preview = pane_.PreviewImage();
+    const QImage shown = window_.preview_view()->Shown();
+    Refresh(c.zoom);
+    EXPECT_EQ(pane_.PreviewImage(), preview);
+    EXPECT_TRUE(table_.ImageExists(preview));
+    EXPECT_EQ(window_.preview_view()->Shown(), shown);
+    EXPECT_EQ(ViewGeometry(), QRect(QPoint(5, 5), c.working));
+    EXPECT_EQ(ContentSize(), c.working + QSize(5, 5));
+    EXPECT_EQ(window_.ControlText(ControlId::kZoomField), c.zoom);
+  }
+  // Just inside the bound the preview is made.
+  ASSERT_TRUE(table_.CreateBlankImage(WorkingImage, 3000, 1));
+  Refresh("1092");
+  EXPECT_EQ(ViewGeometry(), QRect(5, 5, 32760, 10));
 }
 
 TEST_F(PreviewPaneTest, NoZoomOrNoImageChangesNothing) {

@@ -1,0 +1,167 @@
+/* Prints a converted picture as text rows, read back through pixtrate_is_dark
+ * and pixtrate_draw: on an AVR over the UART (run it in simavr), elsewhere on
+ * standard output. reader_test.py builds it for each picture, as C and as
+ * C++, and compares what it prints with the picture itself.
+ *
+ * Build with -DPICTURE_FILE='"picture.h"' (the converted code) and optionally
+ * -DPICTURE=name (default imageData), -DDRAW_LEFT=n -DDRAW_TOP=n, and
+ * -DPIXTRATE_IMAGE_IN_RAM for a picture stored as a plain const array.
+ *
+ * What it prints, one line each ('#' dark, '-' light; no '.', which simavr
+ * shows in place of a line break):
+ *   size W H
+ *   is_dark
+ *   H + 1 rows of W + 1 pixels: the last column and row lie outside
+ *   far P P P P   -- (65535, 0), (0, 65535), (65535, 65535), (W, 65535)
+ *   draw LEFT TOP
+ *   H rows of W pixels in the order plot was called
+ *   order ok | order wrong from call N
+ *   end
+ */
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __AVR__
+#include <avr/interrupt.h>
+#include <avr/io.h>
+#include <avr/pgmspace.h>
+#include <avr/sleep.h>
+#else
+#include <stdio.h>
+#define PROGMEM
+#endif
+
+#include "pixtrate_image.h"
+#include PICTURE_FILE
+
+#ifndef PICTURE
+#define PICTURE imageData
+#endif
+#ifndef DRAW_LEFT
+#define DRAW_LEFT -3
+#endif
+#ifndef DRAW_TOP
+#define DRAW_TOP 7
+#endif
+
+#ifdef __AVR__
+static void StartOutput(void) {
+  /* 2 Mbit/s, the fastest rate at 16 MHz, to keep the simulation short. */
+  UCSR0A = _BV(U2X0);
+  UBRR0 = 0;
+  UCSR0B = _BV(TXEN0);
+}
+
+/* Polls UDRE0 only. simavr sleeps a microsecond on every read of UCSR0A
+ * while TXC0 is clear, so this never clears TXC0: it stays set from the first
+ * character on. */
+static void PutChar(char c) {
+  while (!(UCSR0A & _BV(UDRE0))) {
+  }
+  UDR0 = (uint8_t)c;
+}
+
+/* simavr ends the simulation when the processor sleeps with interrupts off.
+ * The idle sleep mode keeps the USART running, so the last character still
+ * leaves it. */
+static void EndOutput(void) {
+  while (!(UCSR0A & _BV(UDRE0))) {
+  }
+  cli();
+  sleep_enable();
+  sleep_cpu();
+}
+#else
+static void StartOutput(void) {}
+static void PutChar(char c) { putchar(c); }
+static void EndOutput(void) { fflush(stdout); }
+#endif
+
+static void PutText(const char *text) {
+  while (*text != '\0') PutChar(*text++);
+}
+
+static void PutNumber(int32_t value) {
+  char digits[12];
+  uint8_t count = 0;
+  uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
+  if (value < 0) PutChar('-');
+  do {
+    digits[count++] = (char)('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count != 0) PutChar(digits[--count]);
+}
+
+static void PutPixel(bool dark) { PutChar(dark ? '#' : '-'); }
+
+/* Where the next plot call should land, and whether every call so far did. */
+struct DrawCheck {
+  uint16_t width;
+  uint16_t column;
+  int16_t next_x;
+  int16_t next_y;
+  uint32_t calls;
+  uint32_t first_wrong;
+  bool in_order;
+};
+
+static void PlotPixel(int16_t x, int16_t y, bool dark, void *context) {
+  struct DrawCheck *check = (struct DrawCheck *)context;
+  if (check->in_order && (x != check->next_x || y != check->next_y)) {
+    check->in_order = false;
+    check->first_wrong = check->calls;
+  }
+  ++check->calls;
+  PutPixel(dark);
+  if (++check->column == check->width) {
+    PutChar('\n');
+    check->column = 0;
+    check->next_x = DRAW_LEFT;
+    ++check->next_y;
+  } else {
+    ++check->next_x;
+  }
+}
+
+int main(void) {
+  const uint16_t width = pixtrate_width(PICTURE);
+  const uint16_t height = pixtrate_height(PICTURE);
+  struct DrawCheck check = {0, 0, DRAW_LEFT, DRAW_TOP, 0, 0, true};
+  uint16_t x;
+  uint16_t y;
+
+  StartOutput();
+  PutText("size ");
+  PutNumber(width);
+  PutChar(' ');
+  PutNumber(height);
+  PutText("\nis_dark\n");
+  for (y = 0; y <= height; ++y) {
+    for (x = 0; x <= width; ++x) PutPixel(pixtrate_is_dark(PICTURE, x, y));
+    PutChar('\n');
+  }
+  PutText("far ");
+  PutPixel(pixtrate_is_dark(PICTURE, 65535u, 0));
+  PutPixel(pixtrate_is_dark(PICTURE, 0, 65535u));
+  PutPixel(pixtrate_is_dark(PICTURE, 65535u, 65535u));
+  PutPixel(pixtrate_is_dark(PICTURE, width, 65535u));
+
+  PutText("\ndraw ");
+  PutNumber(DRAW_LEFT);
+  PutChar(' ');
+  PutNumber(DRAW_TOP);
+  PutChar('\n');
+  check.width = width;
+  pixtrate_draw(PICTURE, DRAW_LEFT, DRAW_TOP, PlotPixel, &check);
+  if (check.in_order) {
+    PutText("order ok\n");
+  } else {
+    PutText("order wrong from call ");
+    PutNumber((int32_t)check.first_wrong);
+    PutChar('\n');
+  }
+  PutText("end\n");
+  EndOutput();
+  return 0;
+}

@@ -1,0 +1,308 @@
+"""Draws converted pictures with firmware/pixtrate_image.h and compares every
+pixel with the picture itself: on a simulated ATmega328P (avr-gcc, simavr)
+and on the host (gcc as C, g++ as C++).
+
+Usage (CTest runs one case per test; see CMakeLists.txt):
+  /usr/bin/python3 reader_test.py --list avr|host
+  /usr/bin/python3 reader_test.py avr|host CASE --cli PIXTRATE_CLI --work DIR
+      [--corpus DIR] [--avr-gcc PATH] [--avr-gxx PATH] [--simavr PATH]
+      [--cc PATH] [--cxx PATH] [--host-flags FLAGS]
+Exit status 0 when every pixel matches, 1 on a difference or a failure,
+77 when the case needs the public image suites and they are missing.
+"""
+import argparse
+import random
+import re
+import shlex
+import subprocess
+import sys
+from dataclasses import dataclass, field
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+FIRMWARE_DIR = HERE.parents[1] / "firmware"
+PROGRAM = HERE / "print_picture.c"
+SKIP = 77
+DRAW_LEFT, DRAW_TOP = -3, 7
+SIMAVR_SECONDS = 120
+
+
+class Skip(Exception):
+    pass
+
+
+class Failure(Exception):
+    pass
+
+
+# --- pictures ----------------------------------------------------------------
+# Each helper returns a function (work folder, corpus folder) -> picture path.
+
+def generated(name, make):
+    def locate(work, corpus):
+        path = work / name
+        make(path)
+        return path
+    return locate
+
+
+def image_module():
+    # Imported when a picture is made, so that --list works without Pillow.
+    from PIL import Image
+    return Image
+
+
+def noise(width, height, seed):
+    """Random colours: every pixel is dark or light independently, so a
+    misplaced bit anywhere shows."""
+    def make(path):
+        data = random.Random(seed).randbytes(width * height * 3)
+        image_module().frombytes("RGB", (width, height), data).save(path)
+    return generated(f"{width}x{height}.png", make)
+
+
+def transparent(width, height, seed):
+    """32-bit picture whose transparent and half-transparent pixels hold dark
+    and light colours alike (colour decides, alpha does not)."""
+    def make(path):
+        rng = random.Random(seed)
+        pixels = bytearray()
+        for _ in range(width * height):
+            pixels += rng.randbytes(3)
+            pixels.append(rng.choice((0, 0, 128, 255)))
+        image_module().frombytes("RGBA", (width, height), bytes(pixels)).save(path)
+    return generated(f"{width}x{height}_rgba.png", make)
+
+
+def gradient(width, height):
+    """Grey rising from the top-left corner, so the dark area is a triangle
+    whose edge crosses every row at a different column."""
+    def make(path):
+        span = width + height - 2 or 1
+        data = bytes(255 * (x + y) // span for y in range(height) for x in range(width))
+        image_module().frombytes("L", (width, height), data).convert("RGB").save(path)
+    return generated(f"{width}x{height}_gradient.png", make)
+
+
+def corpus(relative):
+    def locate(work, corpus_dir):
+        if not corpus_dir:
+            raise Skip("no public image suites given (PIXTRATE_CORPUS_DIR)")
+        path = Path(corpus_dir) / relative
+        if not path.is_file():
+            raise Skip(f"{path} is missing: the public image suites are not there")
+        return path
+    return locate
+
+
+@dataclass
+class Case:
+    picture: object                     # a helper above: (work, corpus) -> path
+    size: list = field(default_factory=list)  # -W/-H for convert and the reference
+    storage: str = "progmem"            # or "const": a plain array, read with PIXTRATE_IMAGE_IN_RAM
+
+
+AVR_CASES = {
+    "Width1": Case(noise(1, 9, 1)),
+    "Width7": Case(noise(7, 5, 7)),
+    "Width8": Case(noise(8, 8, 8)),
+    "Width13": Case(noise(13, 10, 13)),
+    "Width130": Case(noise(130, 20, 130)),
+    "Gradient128x64": Case(gradient(128, 64)),
+    # 76800 pixels: bit numbers beyond 16 bits.
+    "Photo320x240": Case(corpus("jpeg/libjpeg-turbo/testorig.jpg"), ["-W", "320", "-H", "240"]),
+    "Transparent24x11": Case(transparent(24, 11, 24)),
+    "ConstInRamWidth13": Case(noise(13, 10, 113), storage="const"),
+    "ConstInRamWidth130": Case(noise(130, 9, 1130), storage="const"),
+}
+
+HOST_CASES = {
+    "Width13": Case(noise(13, 10, 13)),
+    "Noise1999x1001": Case(noise(1999, 1001, 1999)),
+    "Photo2000x2000": Case(corpus("jpeg/libjpeg-turbo/testorig.jpg"), ["-W", "2000", "-H", "2000"]),
+    "Transparent301x7": Case(transparent(301, 7, 301)),
+}
+
+
+# --- helpers -----------------------------------------------------------------
+
+def run(command, timeout=600):
+    result = subprocess.run([str(c) for c in command], capture_output=True, timeout=timeout)
+    if result.returncode != 0:
+        raise Failure(f"{shlex.join(str(c) for c in command)} exited with {result.returncode}:\n"
+                      + result.stderr.decode(errors="replace")[-4000:])
+    return result
+
+
+def convert(args, case, picture, work):
+    """The code text as pixtrate-cli writes it, with the storage the case asks
+    for."""
+    code = work / "picture.h"
+    run([args.cli, "convert", picture, *case.size, "-o", code])
+    if case.storage == "const":
+        # Until convert has a storage option: the same text without PROGMEM.
+        text = code.read_bytes()
+        first, rest = text.split(b"\r\n", 1)
+        if b" PROGMEM " not in first:
+            raise Failure(f"unexpected first line of the code text: {first!r}")
+        code.write_bytes(first.replace(b" PROGMEM ", b" ", 1) + b"\r\n" + rest)
+    return code
+
+
+def read_pam(path):
+    data = path.read_bytes()
+    end = data.index(b"ENDHDR\n") + len(b"ENDHDR\n")
+    header = dict(line.split(" ", 1) for line in data[:end].decode().splitlines()[1:-1])
+    width, height, depth = int(header["WIDTH"]), int(header["HEIGHT"]), int(header["DEPTH"])
+    pixels = data[end:]
+    if len(pixels) != width * height * depth or depth not in (3, 4):
+        raise Failure(f"{path}: {len(pixels)} bytes of pixels for {width}x{height}x{depth}")
+    return width, height, depth, pixels
+
+
+def expected_rows(args, case, picture, code, work):
+    """The picture the array must hold, as rows of '#' (dark) and '-'
+    (light): dark when red + green + blue is 384 or less, the converter's
+    rule, which also reads a black-and-white picture correctly."""
+    pam = work / "expected.pam"
+    # Made from the resized picture, independently of the code text. Once
+    # pixtrate-cli reads code back, this line becomes:
+    #   run([args.cli, "read", code, "-o", pam])
+    run([args.cli, "decode", picture, *case.size, "-o", pam])
+    width, height, depth, pixels = read_pam(pam)
+    stride = width * depth
+    rows = []
+    for y in range(height):
+        row = pixels[y * stride:(y + 1) * stride]
+        sums = [row[i] + row[i + 1] + row[i + 2] for i in range(0, stride, depth)]
+        rows.append("".join("#" if s <= 384 else "-" for s in sums))
+    return width, height, rows
+
+
+def expected_output(width, height, rows):
+    lines = [f"size {width} {height}", "is_dark"]
+    lines += [row + "-" for row in rows]
+    lines.append("-" * (width + 1))
+    lines.append("far ----")
+    lines.append(f"draw {DRAW_LEFT} {DRAW_TOP}")
+    lines += rows
+    lines += ["order ok", "end"]
+    return lines
+
+
+def compare(label, actual, expected, work):
+    if actual == expected:
+        return
+    (work / f"{label}.actual.txt").write_text("\n".join(actual) + "\n")
+    (work / f"{label}.expected.txt").write_text("\n".join(expected) + "\n")
+    for number, (got, want) in enumerate(zip(actual, expected), 1):
+        if got != want:
+            column = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
+                          min(len(got), len(want)))
+            raise Failure(f"{label}: line {number} differs from column {column}:\n"
+                          f"  got  {got[:160]!r}\n  want {want[:160]!r}\n"
+                          f"(full texts in {work})")
+    raise Failure(f"{label}: {len(actual)} lines, {len(expected)} expected (full texts in {work})")
+
+
+def program_flags(case, code):
+    flags = [f"-I{FIRMWARE_DIR}", f"-I{code.parent}", f'-DPICTURE_FILE="{code.name}"',
+             f"-DDRAW_LEFT={DRAW_LEFT}", f"-DDRAW_TOP={DRAW_TOP}"]
+    if case.storage == "const":
+        flags.append("-DPIXTRATE_IMAGE_IN_RAM")
+    return flags
+
+
+# Strict, as some firmware projects build: the header must stay quiet there.
+WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Wsign-conversion", "-Wshadow",
+            "-Werror"]
+LANGUAGES = {"c": ["-x", "c", "-std=c99"], "c++": ["-x", "c++", "-std=c++11"]}
+
+
+# --- the simulated ATmega328P ------------------------------------------------
+
+UART_CHUNK = re.compile(rb"\x1b\[32m(.*?)\n\x1b\[0m", re.S)
+
+
+def uart_lines(stderr):
+    """simavr prints the UART on standard error in green pieces of at most
+    256 characters, a control character shown as '.'; joined up, every '.' is
+    the end of a line."""
+    text = b"".join(UART_CHUNK.findall(stderr)).decode("ascii", errors="replace")
+    lines = text.split(".")
+    if lines and lines[-1] == "":
+        lines.pop()
+    return lines
+
+
+def run_avr(args, case, code, work, language):
+    compiler = args.avr_gcc if language == "c" else args.avr_gxx
+    elf = work / f"print_picture_{language}.elf"
+    run([compiler, "-mmcu=atmega328p", "-DF_CPU=16000000UL", "-Os", *WARNINGS,
+         *LANGUAGES[language], *program_flags(case, code), PROGRAM, "-o", elf])
+    try:
+        result = subprocess.run([args.simavr, "-m", "atmega328p", "-f", "16000000", str(elf)],
+                                capture_output=True, timeout=SIMAVR_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"simavr did not finish {elf.name} within {SIMAVR_SECONDS} s")
+    if result.returncode != 0:
+        raise Failure(f"simavr exited with {result.returncode}:\n"
+                      + result.stderr.decode(errors="replace")[-4000:])
+    leftover = UART_CHUNK.sub(b"", result.stderr).strip()
+    if leftover:
+        print(f"simavr said: {leftover.decode(errors='replace')[:2000]}")
+    return uart_lines(result.stderr)
+
+
+# --- the host ------------------------------------------------------------------
+
+def run_host(args, case, code, work, language):
+    compiler = args.cc if language == "c" else args.cxx
+    program = work / f"print_picture_{language}"
+    run([compiler, "-O2", *WARNINGS, *LANGUAGES[language],
+         *program_flags(case, code), *shlex.split(args.host_flags), PROGRAM, "-o", program])
+    return run([program]).stdout.decode("ascii").split("\n")[:-1]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("target", choices=["avr", "host"])
+    parser.add_argument("case", nargs="?")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--cli")
+    parser.add_argument("--work")
+    parser.add_argument("--corpus", default="")
+    parser.add_argument("--avr-gcc", default="avr-gcc")
+    parser.add_argument("--avr-gxx", default="avr-g++")
+    parser.add_argument("--simavr", default="simavr")
+    parser.add_argument("--cc", default="gcc")
+    parser.add_argument("--cxx", default="g++")
+    parser.add_argument("--host-flags", default="")
+    args = parser.parse_args()
+    cases = AVR_CASES if args.target == "avr" else HOST_CASES
+    if args.list:
+        print(";".join(cases))
+        return 0
+    case = cases[args.case]
+    work = Path(args.work)
+    work.mkdir(parents=True, exist_ok=True)
+    try:
+        picture = case.picture(work, args.corpus)
+        code = convert(args, case, picture, work)
+        expected = expected_output(*expected_rows(args, case, picture, code, work))
+        runner = run_avr if args.target == "avr" else run_host
+        for language in LANGUAGES:
+            compare(f"{args.target}-{language}", runner(args, case, code, work, language),
+                    expected, work)
+            print(f"ok: {args.case} on {args.target} as {language}")
+    except Skip as reason:
+        print(f"skipped: {reason}")
+        return SKIP
+    except Failure as failure:
+        print(f"FAIL: {args.case}: {failure}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Checks the Debian packages that scripts/package.sh made, as Debian's tools
+# and a user meet them: lintian, the desktop entry and AppStream validators,
+# the manual pages, and the programs run from the unpacked packages
+# (pixtrate-cli converts a fixture; pixtrate opens its window under Xvfb).
+# scripts/test.sh runs it after the test suites.
+# Usage: tests/packaging/check_package.sh [FOLDER WITH THE .deb FILES]
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+debs=$(realpath "${1:-$root/build/package}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+# check NAME COMMAND...: runs the command and shows its output only on failure.
+check() {
+  local name=$1 out
+  shift
+  if out=$("$@" 2>&1); then
+    passed=$((passed + 1))
+    echo "ok: $name"
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+    printf '%s\n' "$out" | sed 's/^/    /'
+  fi
+}
+
+one_deb() {
+  local found=("$debs"/$1_*.deb)
+  [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || {
+    echo "FAIL: wanted one $1_*.deb in $debs, found: ${found[*]}"
+    exit 1
+  }
+  echo "${found[0]}"
+}
+cli_deb=$(one_deb pixtrate-cli) || exit 1
+gui_deb=$(one_deb pixtrate) || exit 1
+version=$(dpkg-deb -f "$cli_deb" Version)
+cli="$work/cli"
+gui="$work/gui"
+dpkg-deb -x "$cli_deb" "$cli"
+dpkg-deb -x "$gui_deb" "$gui"
+app_id=$(basename "$(ls "$gui"/usr/share/applications/*.desktop)" .desktop)
+
+echo "== files of the packages"
+for deb in "$cli_deb" "$gui_deb"; do
+  echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, installed size" \
+       "$(dpkg-deb -f "$deb" Installed-Size) KiB"
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { printf "  %8d  %s\n", $3, $6 }'
+done
+echo "== lintian"
+# Errors fail the check; warnings and notes are listed for the release notes.
+lintian --fail-on error --display-info --tag-display-limit 0 \
+  "$cli_deb" "$gui_deb" >"$work/lintian" 2>&1
+lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian" | sed 's/^/  /'
+grep -q '^[EWI]:' "$work/lintian" || echo "  no tags"
+echo "== checks"
+check "lintian reports no errors" test "$lintian_status" -eq 0
+
+same_versions() {
+  [ "$(dpkg-deb -f "$gui_deb" Version)" = "$version" ] &&
+    [ "$("$cli/usr/bin/pixtrate-cli" --version)" = "pixtrate-cli $version" ] &&
+    # No display: the version must not need one.
+    [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+          "$gui/usr/bin/pixtrate" --version)" = "pixtrate $version" ] &&
+    grep -q "<release version=\"$version\"" \
+      "$gui/usr/share/metainfo/$app_id.metainfo.xml" &&
+    zgrep -q "^\.TH .* \"pixtrate $version\"" "$cli/usr/share/man/man1/pixtrate-cli.1.gz" &&
+    zgrep -q "^\.TH .* \"pixtrate $version\"" "$gui/usr/share/man/man1/pixtrate.1.gz" &&
+    zgrep -q "^pixtrate ($version)" "$gui/usr/share/doc/pixtrate/changelog.gz"
+}
+check "one version ($version) in packages, programs, metadata, manual pages" same_versions
+
+without_qt() {
+  ! dpkg-deb -f "$cli_deb" Depends | grep -i qt &&
+    ! objdump -p "$cli/usr/bin/pixtrate-cli" | grep -i 'NEEDED.*qt'
+}
+check "pixtrate-cli neither depends on nor links Qt" without_qt
+
+converts_fixture() {
+  # Dark pixels are (128, 128, 128), a sum of 384; light ones (128, 128, 129).
+  # Row 0 is dark at even x, row 1 at x < 3: bits 0, 2, 4, 6 of byte 0; bits
+  # 0, 2, 3, 4 of byte 1 (pixels 8, 10, 11, 12); byte 2 light.
+  printf '%s\r\n' 'static const uint8_t PROGMEM imageData[] = {' \
+    ' 0x0A, 0x00, 0x02, 0x00,' ' 0x55, 0x1D, 0x00' '};' '' >"$work/want.h"
+  "$cli/usr/bin/pixtrate-cli" convert "$here/10x2_rgb_threshold.png" \
+    -o "$work/got.h" && cmp "$work/want.h" "$work/got.h"
+}
+check "pixtrate-cli from the package converts a fixture" converts_fixture
+
+firmware_header() {
+  local installed="$cli/usr/include/pixtrate/pixtrate_image.h"
+  if [ -f "$root/firmware/pixtrate_image.h" ]; then
+    cmp "$root/firmware/pixtrate_image.h" "$installed"
+  else
+    [ ! -e "$installed" ]
+  fi
+}
+check "firmware header in pixtrate-cli exactly when the source has it" firmware_header
+
+desktop_entry() {
+  local entry="$gui/usr/share/applications/$app_id.desktop"
+  desktop-file-validate "$entry" &&
+    grep -qx 'Exec=pixtrate %f' "$entry" &&
+    grep -qx "Icon=$app_id" "$entry" &&
+    for type in image/bmp image/vnd.microsoft.icon image/x-jp2-codestream \
+                image/jpeg image/png image/tiff image/x-tga; do
+      grep -q "^MimeType=.*$type;" "$entry" || { echo "no $type"; return 1; }
+    done
+}
+check "desktop entry validates and opens every format read" desktop_entry
+
+check "AppStream metadata validates" \
+  appstreamcli validate --no-net "$gui/usr/share/metainfo/$app_id.metainfo.xml"
+
+icons() {
+  local icons="$gui/usr/share/icons/hicolor"
+  grep -q '<svg' "$icons/scalable/apps/$app_id.svg" || return 1
+  for side in 16 22 24 32 48 64 128 256; do
+    file "$icons/${side}x$side/apps/$app_id.png" |
+      grep -q "PNG image data, $side x $side," || {
+        echo "no ${side}x$side PNG"; return 1; }
+  done
+}
+check "icons: scalable and every PNG size at its size" icons
+
+manual_page() {
+  local out
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$1" 2>&1 >"$work/page") &&
+    [ -z "$out" ] && grep -q '^NAME' "$work/page" && grep -q "^ *$2 - " "$work/page" ||
+    { echo "$out"; head -5 "$work/page"; return 1; }
+}
+check "man -l renders pixtrate-cli(1) without warnings" \
+  manual_page "$cli/usr/share/man/man1/pixtrate-cli.1.gz" pixtrate-cli
+check "man -l renders pixtrate(1) without warnings" \
+  manual_page "$gui/usr/share/man/man1/pixtrate.1.gz" pixtrate
+
+check "pixtrate from the package opens its window under Xvfb" \
+  /usr/bin/python3 "$root/tests/app/window_smoke.py" "$gui/usr/bin/pixtrate"
+
+if [ "$failed" -eq 0 ]; then
+  echo "package checks: all $passed passed"
+else
+  echo "package checks: $failed of $((passed + failed)) failed"
+  exit 1
+fi
