@@ -4,23 +4,42 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "core/output_options.h"
 
 namespace pixtrate {
 
-enum class CliCommand { kHelp, kConvert, kInfo, kDecode };
+enum class CliCommand { kHelp, kConvert, kInfo, kDecode, kRead };
+
+// The most a picture written by `read` is enlarged.
+inline constexpr int kMaxReadScale = 64;
+// The largest width or height of an array that `read` is told: the
+// default layout stores each in 16 bits.
+inline constexpr int kMaxReadSide = 65535;
 
 // What the command line asks for. Options that shape the conversion are
 // added here and in the option table of cli_options.cc.
 struct CliOptions {
   CliCommand command = CliCommand::kHelp;
-  std::string image;
+  // The pictures (several for convert, one for info and decode), or the
+  // code file for read.
+  std::vector<std::string> inputs;
   std::optional<std::string> output;  // -o FILE; standard output without it
   // The output size as typed into the window's fields: each text is read by
   // the fields' number rule; a side left out keeps the image's own size.
+  // For read: the array's width and height, plain numbers.
   std::optional<std::string> width_text;
   std::optional<std::string> height_text;
   bool keep_aspect = false;
 
+  // convert: how the code is made. read: the array's name and layout.
+  OutputOptions code;
+  bool name_given = false;
+  bool header = false;  // convert --header
+  int scale = 1;        // read --scale
+
+  const std::string& input() const { return inputs.front(); }
   bool Resizes() const { return width_text || height_text; }
 };
 
@@ -28,6 +47,9 @@ struct CliOptions {
 // `error` for a usage error.
 std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
                                           std::string* error);
+
+// A whole number in plain decimal digits within min..max, or nullopt.
+std::optional<int> ParseWholeNumber(std::string_view text, int min, int max);
 
 // The text that --help prints.
 extern const char kCliUsage[];

@@ -6,6 +6,7 @@
 
 #include "core/image_code.h"
 #include "core/image_table.h"
+#include "core/output_options.h"
 
 namespace pixtrate {
 namespace {
@@ -65,6 +66,82 @@ void BM_WriteImageCode(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_WriteImageCode)->Unit(benchmark::kMillisecond);
+
+// Each dithering with the default layout, then each layout with the plain
+// threshold: the whole code text of a 2000 x 2000 picture.
+void BM_GenerateWithOptions(benchmark::State& state, OutputOptions options,
+                            int depth) {
+  ImageTable table;
+  table.CreateBlankImage(0, kSide, kSide, depth);
+  PaintMixed(table, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    table.DuplicateImage(0, 1);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(GenerateImageCode(table, 1, options));
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+OutputOptions WithDither(Dither dither) {
+  OutputOptions options;
+  options.dither = dither;
+  return options;
+}
+OutputOptions WithLayout(BitLayout layout) {
+  OutputOptions options;
+  options.layout = layout;
+  return options;
+}
+OutputOptions WithEverything() {
+  OutputOptions options;
+  options.dither = Dither::kFloydSteinberg;
+  options.invert = true;
+  options.background = Background::kWhite;
+  options.layout = BitLayout::kMsbRows;
+  return options;
+}
+
+BENCHMARK_CAPTURE(BM_GenerateWithOptions, floyd_steinberg,
+                  WithDither(Dither::kFloydSteinberg), 24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateWithOptions, atkinson,
+                  WithDither(Dither::kAtkinson), 24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateWithOptions, bayer, WithDither(Dither::kBayer), 24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateWithOptions, xbm, WithLayout(BitLayout::kXbm), 24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateWithOptions, msb_rows,
+                  WithLayout(BitLayout::kMsbRows), 24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateWithOptions, pages, WithLayout(BitLayout::kPages),
+                  24)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateWithOptions, everything_32bit_source,
+                  WithEverything(), 32)
+    ->Unit(benchmark::kMillisecond);
+
+// An option change in the window: the unthresholded picture stays, the
+// repainted copy beside it is written over, nothing is allocated.
+void BM_ReconvertIntoTarget(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  ImageTable table;
+  table.CreateBlankImage(0, kSide, kSide, depth);
+  PaintMixed(table, 0);
+  table.DuplicateImage(0, 1);
+  OutputOptions options;
+  for (auto _ : state) {
+    options.dither =
+        options.dither == Dither::kNone ? Dither::kAtkinson : Dither::kNone;
+    benchmark::DoNotOptimize(GenerateImageCodeFrom(table, 0, 1, options));
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_ReconvertIntoTarget)
+    ->Arg(24)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CreateAndDuplicate(benchmark::State& state) {
   ImageTable table;

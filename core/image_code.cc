@@ -2,21 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "core/bit_layouts.h"
+#include "core/pixel_decision.h"
 
 namespace pixtrate {
 namespace {
 
 constexpr int kEntriesPerLine = 11;
 constexpr size_t kEntrySize = 6;  // " 0xNN,"
-
-// The byte every channel of a pixel becomes, by its channel sum: 0xFF for a
-// light pixel (white), 0 for a dark one (black).
-constexpr std::array<uint8_t, 766> MakeShadeTable() {
-  std::array<uint8_t, 766> table{};
-  for (int sum = 0; sum < 766; ++sum) table[sum] = IsLight(sum) ? 0xFF : 0;
-  return table;
-}
-constexpr std::array<uint8_t, 766> kShade = MakeShadeTable();
 
 // Writes through a pointer into a text sized up front, so the hot loop does
 // no capacity checks.
@@ -46,137 +41,185 @@ class EntryWriter {
   char* out_;
 };
 
-// Packs the dark/light bits of the pixels in reading order, eight to a byte
-// with the first in bit 0, and writes each finished byte as an entry.
-class BitPacker {
+// Writes the data entries, eleven to a line.
+class DataWriter {
  public:
-  explicit BitPacker(EntryWriter& out) : out_(out) {}
+  explicit DataWriter(EntryWriter& out) : out_(out) {}
 
-  void Add(unsigned dark) {
-    accumulator_ |= dark << bit_;
-    if (++bit_ == 8) Flush();
-  }
-  // Writes an incomplete last byte; its high bits stay 0.
-  void Finish() {
-    if (bit_ != 0) Flush();
+  void Add(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      out_.Entry(bytes[i]);
+      if (++line_count_ == kEntriesPerLine) {
+        out_.LineEnd();
+        line_count_ = 0;
+      }
+    }
   }
   // Entries written on the current text line.
   int line_count() const { return line_count_; }
 
  private:
-  void Flush() {
-    out_.Entry(accumulator_);
-    if (++line_count_ == kEntriesPerLine) {
-      out_.LineEnd();
-      line_count_ = 0;
-    }
-    accumulator_ = 0;
-    bit_ = 0;
-  }
-
   EntryWriter& out_;
-  unsigned accumulator_ = 0;
-  unsigned bit_ = 0;
   int line_count_ = 0;
 };
 
-// Thresholds one row in place and packs its bits. The pixel size is a
-// constant here so the loop compiles to plain byte moves.
-template <int kBytesPerPixel>
-void ConvertRow(uint8_t* pixel, int width, BitPacker& packer) {
-  for (int x = 0; x < width; ++x, pixel += kBytesPerPixel) {
-    const uint8_t shade = kShade[pixel[0] + pixel[1] + pixel[2]];
-    pixel[0] = pixel[1] = pixel[2] = shade;  // an alpha byte stays
-    packer.Add(shade == 0 ? 1u : 0u);
+// What comes before the data entries: the size defines of the layouts
+// without a size in the array, line 1, and the size entries of the layouts
+// with one, each line with its CR LF.
+std::string CodePrefix(const OutputOptions& options, int width, int height) {
+  std::string prefix;
+  const std::vector<uint8_t> size = SizeHeader(options.layout, width, height);
+  if (size.empty()) {
+    prefix += "#define " + options.name + "_width " + std::to_string(width) +
+              "\r\n#define " + options.name + "_height " +
+              std::to_string(height) + "\r\n";
   }
+  prefix += options.storage == Storage::kProgmem
+                ? "static const uint8_t PROGMEM "
+                : "static const uint8_t ";
+  prefix += options.name + "[] = {\r\n";
+  if (!size.empty()) {
+    std::string line(size.size() * kEntrySize, '\0');
+    EntryWriter out(line.data());
+    for (uint8_t byte : size) out.Entry(byte);
+    prefix += line + "\r\n";
+  }
+  return prefix;
 }
 
-// The most text one row of `width` pixels can add: its complete bytes, one
-// byte begun in an earlier row, and a line end for every entry at worst.
+// The most text one row can add: a page of `width` bytes at worst, with a
+// line end after every eleven entries.
 size_t RowTextBound(int width) {
-  const size_t entries = static_cast<size_t>(width) / 8 + 2;
-  return entries * (kEntrySize + 2);
+  return (static_cast<size_t>(width) + 16) * (kEntrySize + 2);
 }
 
 // Writes the whole code text through `out`, starting at `begin`, and returns
-// where it ends. After every row but the last, `between_rows(out)` may pass
-// the text so far on and rewind `out`; the last entry is always written
-// after that, in the last row or by Finish, so the trimming at the end only
-// touches text still in hand.
+// where it ends. Each row of `source` is decided and written repainted into
+// the same row of `target` (which may be `source`). After every row but the
+// last, `between_rows(out)` may pass the text so far on and rewind `out`;
+// the last entry is always written after that, in the last row or by
+// Finish, so the trimming at the end only touches text still in hand.
 template <typename BetweenRows>
-char* WriteCodeText(PixelAccess& access, char* begin, const RowHook& row_hook,
+char* WriteCodeText(const PixelAccess& source, const PixelAccess& target,
+                    const OutputOptions& options, std::string_view prefix,
+                    char* begin, const RowHook& row_hook,
                     BetweenRows between_rows) {
-  const int width = access.width();
-  const int height = access.height();
-  kCodeFirstLine.copy(begin, kCodeFirstLine.size());
-  EntryWriter out(begin + kCodeFirstLine.size());
-  out.LineEnd();
-  out.Entry(width & 0xFF);
-  out.Entry((width >> 8) & 0xFF);
-  out.Entry(height & 0xFF);
-  out.Entry((height >> 8) & 0xFF);
-  out.LineEnd();
+  const int width = source.width();
+  const int height = source.height();
+  prefix.copy(begin, prefix.size());
+  EntryWriter out(begin + prefix.size());
+  DataWriter data(out);
 
-  BitPacker packer(out);
+  DarkDecider decider(options, width, source.BytesPerPixel());
+  BitPacker packer(options.layout, width, height);
+  // Zero beyond the row's end, as the packer wants it.
+  std::vector<uint8_t> dark(BitPacker::FlagRoom(width), 0);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(width) + 8);
   for (int y = 0; y < height; ++y) {
-    uint8_t* row = access.PixelAddress(0, y);
-    if (access.BytesPerPixel() == 4) {
-      ConvertRow<4>(row, width, packer);
-    } else {
-      ConvertRow<3>(row, width, packer);
-    }
+    decider.DecideRow(source.PixelAddress(0, y), target.PixelAddress(0, y),
+                      dark.data());
+    bytes.clear();
+    packer.AddRow(dark.data(), bytes);
+    data.Add(bytes.data(), bytes.size());
     if (row_hook) row_hook(y, height);
     if (y + 1 < height) between_rows(out);
   }
-  packer.Finish();
+  bytes.clear();
+  packer.Finish(bytes);
+  data.Add(bytes.data(), bytes.size());
 
   // The last entry loses its comma; when it ended a full line, the line
   // break written after it goes too, so that exactly one CR LF precedes "};".
   char* end = out.position();
-  if (packer.line_count() == 0) end -= 2;
+  if (data.line_count() == 0) end -= 2;
   --end;
   const char kClosing[] = "\r\n};\r\n";
   for (char c : std::string_view(kClosing, sizeof kClosing - 1)) *end++ = c;
   return end;
 }
 
-}  // namespace
-
-std::string GenerateImageCode(ImageTable& table, ImageId id,
-                              const RowHook& row_hook) {
-  PixelAccess access = table.OpenPixelAccess(id);
-  if (!access.IsOpen()) return {};
-  const uint64_t pixel_count =
-      static_cast<uint64_t>(access.width()) * access.height();
-  const uint64_t data_bytes = (pixel_count + 7) / 8;
+std::string CodeText(const PixelAccess& source, const PixelAccess& target,
+                     const OutputOptions& options, const RowHook& row_hook) {
+  const int width = source.width();
+  const int height = source.height();
+  const std::string prefix = CodePrefix(options, width, height);
+  const uint64_t data_bytes = BitmapLength(options.layout, width, height);
   const uint64_t data_lines =
       (data_bytes + kEntriesPerLine - 1) / kEntriesPerLine;
-  // Line 1, the header line, the data lines and "};", each with CR LF; the
-  // data lines as written before the end is trimmed.
-  std::string text(kCodeFirstLine.size() + 2 + 4 * kEntrySize + 2 +
-                       data_bytes * kEntrySize + data_lines * 2 + 4,
+  // The data lines as written before the end is trimmed, then "};".
+  std::string text(prefix.size() + data_bytes * kEntrySize + data_lines * 2 + 6,
                    '\0');
-  char* end = WriteCodeText(access, text.data(), row_hook, [](EntryWriter&) {});
-  access.ClosePixelAccess();
+  char* end = WriteCodeText(source, target, options, prefix, text.data(),
+                            row_hook, [](EntryWriter&) {});
   text.resize(static_cast<size_t>(end - text.data()));
   return text;
 }
 
+bool Convertible(const RasterImage* image, const OutputOptions& options) {
+  return image != nullptr &&
+         LayoutSizeProblem(options.layout, image->width, image->height).empty();
+}
+
+}  // namespace
+
+std::string GenerateImageCode(ImageTable& table, ImageId id,
+                              const RowHook& row_hook) {
+  return GenerateImageCode(table, id, OutputOptions(), row_hook);
+}
+
+std::string GenerateImageCode(ImageTable& table, ImageId id,
+                              const OutputOptions& options,
+                              const RowHook& row_hook) {
+  if (!Convertible(table.Find(id), options)) return {};
+  const PixelAccess access = table.OpenPixelAccess(id);
+  return CodeText(access, access, options, row_hook);
+}
+
+std::string GenerateImageCodeFrom(ImageTable& table, ImageId source,
+                                  ImageId target, const OutputOptions& options,
+                                  const RowHook& row_hook) {
+  const RasterImage* from = table.Find(source);
+  if (!Convertible(from, options)) return {};
+  if (target == source) {
+    return GenerateImageCode(table, source, options, row_hook);
+  }
+  RasterImage* to = table.Find(target);
+  if (to == nullptr || to->width != from->width || to->height != from->height ||
+      to->depth != from->depth) {
+    if (target < 0 || table.DuplicateImage(source, target) == NoImage) {
+      return {};
+    }
+    return GenerateImageCode(table, target, options, row_hook);
+  }
+  to->source_depth = from->source_depth;
+  return CodeText(table.OpenPixelAccess(source), table.OpenPixelAccess(target),
+                  options, row_hook);
+}
+
 bool WriteImageCode(ImageTable& table, ImageId id, const TextSink& sink) {
-  PixelAccess access = table.OpenPixelAccess(id);
-  if (!access.IsOpen()) return false;
+  return WriteImageCode(table, id, OutputOptions(), sink);
+}
+
+bool WriteImageCode(ImageTable& table, ImageId id, const OutputOptions& options,
+                    const TextSink& sink) {
+  if (!Convertible(table.Find(id), options)) return false;
+  const PixelAccess access = table.OpenPixelAccess(id);
+  const std::string prefix =
+      CodePrefix(options, access.width(), access.height());
   constexpr size_t kPiece = size_t{64} << 10;
-  // Room for a full piece, the row that passes it, the header and the end.
-  std::string buffer(kPiece + RowTextBound(access.width()) + 256, '\0');
+  // Room for a full piece, the row that passes it, the prefix and the end.
+  std::string buffer(kPiece + RowTextBound(access.width()) + prefix.size() + 16,
+                     '\0');
   char* const begin = buffer.data();
   bool ok = true;
-  char* end = WriteCodeText(access, begin, nullptr, [&](EntryWriter& out) {
-    const size_t held = static_cast<size_t>(out.position() - begin);
-    if (held < kPiece) return;
-    ok = ok && sink(std::string_view(begin, held));
-    out.Rewind(begin);
-  });
-  access.ClosePixelAccess();
+  char* end = WriteCodeText(
+      access, access, options, prefix, begin, nullptr, [&](EntryWriter& out) {
+        const size_t held = static_cast<size_t>(out.position() - begin);
+        if (held < kPiece) return;
+        ok = ok && sink(std::string_view(begin, held));
+        out.Rewind(begin);
+      });
   return ok && sink(std::string_view(begin, static_cast<size_t>(end - begin)));
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/image_table.h"
+#include "core/output_options.h"
 
 namespace pixtrate {
 
@@ -34,8 +35,31 @@ constexpr bool IsLight(int channel_sum) {
 // in reading order (first pixel in bit 0, 1 = dark), eleven " 0xNN," entries
 // per line, CR LF line ends. Repaints every pixel pure black or white so the
 // image shows exactly what the bits hold. Empty text for an id without image.
+// This is the text of the default OutputOptions.
 std::string GenerateImageCode(ImageTable& table, ImageId id,
                               const RowHook& row_hook = nullptr);
+
+// The same with the tone, decision, layout, name and storage that `options`
+// ask for; the image is repainted by the final decision (alpha kept) and
+// `row_hook` is called after each row. Empty text, and the image untouched,
+// when there is no image or the layout cannot hold its size (see
+// LayoutSizeProblem).
+std::string GenerateImageCode(ImageTable& table, ImageId id,
+                              const OutputOptions& options,
+                              const RowHook& row_hook = nullptr);
+
+// Converts `source` without changing it: `target` (a slot, or an existing
+// unnumbered id) receives the repainted picture, the alpha bytes and the
+// record of `source`. A target that already holds a picture of the same
+// size and depth is written over in place, so converting again after an
+// option change allocates nothing and copies nothing; any other target is
+// replaced by a copy first (as DuplicateImage does: if the copy cannot be
+// made, the slot is left empty). The same id for both converts in place.
+// Empty text when there is no source, the layout cannot hold its size
+// (the target is then untouched), or the copy cannot be made.
+std::string GenerateImageCodeFrom(ImageTable& table, ImageId source,
+                                  ImageId target, const OutputOptions& options,
+                                  const RowHook& row_hook = nullptr);
 
 // Receives the code text piece by piece, in order; false stops the writing.
 using TextSink = std::function<bool(std::string_view piece)>;
@@ -43,9 +67,11 @@ using TextSink = std::function<bool(std::string_view piece)>;
 // The text GenerateImageCode returns, handed to `sink` in pieces of about
 // 64 KiB instead of being held whole: a caller that passes it straight on
 // to a file needs neither the memory nor the time to fill megabytes of it.
-// Repaints the image the same way. False when there is no image or the sink
-// refused a piece.
+// Repaints the image the same way. False when there is no image, the layout
+// cannot hold its size, or the sink refused a piece.
 bool WriteImageCode(ImageTable& table, ImageId id, const TextSink& sink);
+bool WriteImageCode(ImageTable& table, ImageId id, const OutputOptions& options,
+                    const TextSink& sink);
 
 }  // namespace pixtrate
 

@@ -1,48 +1,17 @@
 // pixtrate-cli as build scripts use it: run as a program on fixture files.
 // Run: ctest -R Cli
-#include <sys/wait.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "core/image_code.h"
 #include "core/image_table.h"
 #include "input/decoder_registry.h"
 #include "input/loader.h"
-#include "tests/input/test_support.h"
+#include "tests/cli/cli_test_support.h"
+#include "tests/input/fixture_files.h"
 
 // Fixtures name only the fields that matter to them.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace pixtrate::testing {
 namespace {
-
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the program with the arguments (each quoted for the shell) and
-// collects its exit status and both output streams.
-CliRun RunCli(const std::vector<std::string>& args) {
-  const auto out = WriteTempFile("cli.out", Bytes{});
-  const auto err = WriteTempFile("cli.err", Bytes{});
-  std::string command = std::string("'") + PIXTRATE_CLI + "'";
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  CliRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadText(out);
-  run.err = ReadText(err);
-  return run;
-}
 
 // A 2 x 1 8-bit BMP: a light and a dark pixel.
 std::string PaletteBmp() {
@@ -130,14 +99,20 @@ TEST(CliTest, ConvertWritesTheCodeTextAndOneMoreLineBreak) {
 }
 
 // A full disk or a folder that is not there fails the run, whether the
-// text is written at once or piece by piece.
+// text is written at once or piece by piece, and the message gives the
+// system's reason.
 TEST(CliTest, AnOutputThatCannotBeWrittenExitsWithOne) {
+  const struct {
+    const char* output;
+    const char* reason;
+  } outputs[] = {{"/dev/full", "No space left on device"},
+                 {"/nonexistent/code.h", "No such file or directory"}};
   for (const std::string& image : {PaletteBmp(), NoiseTga()}) {
-    for (const char* output : {"/dev/full", "/nonexistent/code.h"}) {
-      const CliRun run = RunCli({"convert", image, "-o", output});
-      EXPECT_EQ(run.status, 1) << image << " " << output;
-      EXPECT_EQ(run.err, std::string("pixtrate-cli: ") + output +
-                             ": cannot be written\n");
+    for (const auto& o : outputs) {
+      const CliRun run = RunCli({"convert", image, "-o", o.output});
+      EXPECT_EQ(run.status, 1) << image << " " << o.output;
+      EXPECT_EQ(run.err, std::string("pixtrate-cli: ") + o.output + ": " +
+                             o.reason + "\n");
     }
   }
 }

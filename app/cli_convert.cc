@@ -1,0 +1,147 @@
+#include "app/cli_convert.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "app/array_names.h"
+#include "app/cli_output.h"
+#include "app/cli_picture.h"
+#include "core/image_code.h"
+#include "core/image_table.h"
+
+namespace pixtrate {
+namespace {
+
+// What --header puts before the arrays: the include guard and the headers
+// that declare uint8_t and PROGMEM.
+std::string HeaderStart(const std::string& guard, Storage storage) {
+  std::string text = "#ifndef " + guard + "\r\n#define " + guard +
+                     "\r\n\r\n#include <stdint.h>\r\n";
+  if (storage == Storage::kProgmem) text += "#include <avr/pgmspace.h>\r\n";
+  return text + "\r\n";
+}
+
+std::string HeaderEnd(const std::string& guard) {
+  return "#endif /* " + guard + " */\r\n";
+}
+
+// The guard is named after the output file, or after the first array when
+// the header goes to standard output.
+std::string GuardFor(const CliOptions& options, const std::string& first_name) {
+  return IncludeGuardFor(options.output ? *options.output : first_name);
+}
+
+// Loads, sizes and checks a picture; false with the reason.
+bool Prepare(const CliOptions& options, const std::string& path,
+             const OutputOptions& code, ImageTable& table,
+             std::string* reason) {
+  if (!LoadSizedPicture(options, path, table, reason)) return false;
+  *reason = LayoutSizeProblem(code.layout, table.GetImageWidth(SourceImage),
+                              table.GetImageHeight(SourceImage));
+  return reason->empty();
+}
+
+// One picture: its text goes out as it is made, without being held whole.
+int ConvertOne(const CliOptions& options) {
+  const std::string& path = options.input();
+  ImageTable table;
+  std::string reason;
+  if (!Prepare(options, path, options.code, table, &reason)) {
+    Complain(path, reason);
+    return kExitFailed;
+  }
+  const std::string guard = GuardFor(options, options.code.name);
+  CliOutput output(options.output);
+  // The generator may repaint the source: it is not needed afterwards.
+  const bool written =
+      output.Open() &&
+      (!options.header ||
+       output.Write(HeaderStart(guard, options.code.storage))) &&
+      WriteImageCode(
+          table, SourceImage, options.code,
+          [&](std::string_view piece) { return output.Write(piece); }) &&
+      output.Write("\r\n") &&
+      (!options.header || output.Write(HeaderEnd(guard))) && output.Commit();
+  if (!written) {
+    Complain(output.name(), output.error());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+struct Converted {
+  std::string text;
+  std::string failure;  // empty when the picture converted
+};
+
+// Several pictures: each worker takes the next picture not yet taken, so
+// the cores stay busy whatever the pictures' sizes; the texts are held
+// until all are done, since one failure means no output at all.
+std::vector<Converted> ConvertAll(const CliOptions& options,
+                                  const std::vector<std::string>& names) {
+  std::vector<Converted> results(options.inputs.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < results.size(); i = next++) {
+      OutputOptions code = options.code;
+      code.name = names[i];
+      ImageTable table;
+      if (Prepare(options, options.inputs[i], code, table,
+                  &results[i].failure)) {
+        results[i].text = GenerateImageCode(table, SourceImage, code);
+      }
+    }
+  };
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < std::min(cores, results.size()); ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the others do the work
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  return results;
+}
+
+int ConvertSeveral(const CliOptions& options) {
+  const std::vector<std::string> names = ArrayNamesForFiles(options.inputs);
+  const std::vector<Converted> results = ConvertAll(options, names);
+  bool failed = false;
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (results[i].failure.empty()) continue;
+    Complain(options.inputs[i], results[i].failure);
+    failed = true;
+  }
+  if (failed) return kExitFailed;
+
+  const std::string guard = GuardFor(options, names.front());
+  CliOutput output(options.output);
+  bool written =
+      output.Open() && (!options.header ||
+                        output.Write(HeaderStart(guard, options.code.storage)));
+  for (const Converted& result : results) {
+    written = written && output.Write(result.text) && output.Write("\r\n");
+  }
+  written = written && (!options.header || output.Write(HeaderEnd(guard))) &&
+            output.Commit();
+  if (!written) {
+    Complain(output.name(), output.error());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunConvert(const CliOptions& options) {
+  return options.inputs.size() == 1 ? ConvertOne(options)
+                                    : ConvertSeveral(options);
+}
+
+}  // namespace pixtrate

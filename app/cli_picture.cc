@@ -1,0 +1,31 @@
+#include "app/cli_picture.h"
+
+#include "core/field_rules.h"
+#include "core/resample.h"
+#include "input/loader.h"
+
+namespace pixtrate {
+
+bool LoadSizedPicture(const CliOptions& options, const std::string& path,
+                      ImageTable& table, std::string* reason) {
+  LoadFailure failure = LoadFailure::kNone;
+  if (!LoadImageFile(table, SourceImage, path, &failure)) {
+    *reason = DescribeLoadFailure(failure);
+    return false;
+  }
+  if (!options.Resizes()) return true;
+  const int width = table.GetImageWidth(SourceImage);
+  const int height = table.GetImageHeight(SourceImage);
+  const OutputSize size = ApplyOutputSize(
+      width, height,
+      options.width_text ? ReadFieldNumber(*options.width_text) : width,
+      options.height_text ? ReadFieldNumber(*options.height_text) : height,
+      options.keep_aspect);
+  if (!ResampleImage(table, SourceImage, size.width, size.height)) {
+    *reason = DescribeLoadFailure(LoadFailure::kNoMemory);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pixtrate

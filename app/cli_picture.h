@@ -1,0 +1,19 @@
+#ifndef PIXTRATE_APP_CLI_PICTURE_H_
+#define PIXTRATE_APP_CLI_PICTURE_H_
+
+#include <string>
+
+#include "app/cli_options.h"
+#include "core/image_table.h"
+
+namespace pixtrate {
+
+// Loads the picture at `path` into SourceImage of `table` and brings it to
+// the size the options ask for, as the window applies its fields: the same
+// rules, the same resampling. False with the reason for the message.
+bool LoadSizedPicture(const CliOptions& options, const std::string& path,
+                      ImageTable& table, std::string* reason);
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_APP_CLI_PICTURE_H_
