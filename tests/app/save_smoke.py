@@ -17,9 +17,10 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, display
 
-from x_session import Input, mapped_window, screen_origin, start_xvfb, wait_for
+from x_session import (Input, close, exit_problems, mapped_window,
+                       screen_origin, start_xvfb, wait_for)
 
 RESIZE_DELAY = 1.0  # seconds from the last key to the size change
 # Client positions of the controls used, and of the preview's first pixel:
@@ -126,19 +127,8 @@ def main():
         second = finish_dialog(open_dialog(), "second.h")
         failures += ["second.h " + p for p in code_problems(second, 150, 32)]
 
-        protocols = x.intern_atom("WM_PROTOCOLS")
-        delete = x.intern_atom("WM_DELETE_WINDOW")
-        window.send_event(protocol.event.ClientMessage(
-            window=window, client_type=protocols,
-            data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-        x.flush()
-        try:
-            code = app.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            failures.append("did not exit after WM_DELETE_WINDOW")
-            code = None
-        if code not in (0, None):
-            failures.append("exit code %d, wanted 0" % code)
+        close(x, window)
+        failures += exit_problems(app)
         for failure in failures:
             print("FAIL:", failure)
         if failures:

@@ -15,9 +15,9 @@ import os
 import subprocess
 import sys
 
-from Xlib import X, Xatom, display, protocol
+from Xlib import Xatom, display
 
-from x_session import mapped_window, start_xvfb, wait_for
+from x_session import close, exit_problems, mapped_window, start_xvfb, wait_for
 
 MESSAGE_TITLE = "load image file"
 ICON_SIDES = (16, 32, 48)  # sizes every desktop asks for, at least
@@ -44,14 +44,6 @@ def icon_problems(x, window):
             problems.append("the %dx%d icon is blank" % (side, side))
     return problems
 
-
-def close(x, window):
-    protocols = x.intern_atom("WM_PROTOCOLS")
-    delete = x.intern_atom("WM_DELETE_WINDOW")
-    window.send_event(protocol.event.ClientMessage(
-        window=window, client_type=protocols,
-        data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-    x.flush()
 
 
 def main():
@@ -90,13 +82,7 @@ def main():
         failures += icon_problems(x, window)
 
         close(x, window)
-        try:
-            code = app.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            failures.append("did not exit after WM_DELETE_WINDOW")
-            code = None
-        if code not in (0, None):
-            failures.append("exit code %d, wanted 0" % code)
+        failures += exit_problems(app)
         for failure in failures:
             print("FAIL:", failure)
         if failures:

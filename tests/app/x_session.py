@@ -8,7 +8,7 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, XK, error
+from Xlib import X, XK, error, protocol
 from Xlib.ext import xtest
 
 
@@ -48,6 +48,26 @@ def mapped_window(root, title):
     except error.BadWindow:
         return None
     return window
+
+
+def close(x, window):
+    """Asks the window to close the way a window manager does."""
+    protocols = x.intern_atom("WM_PROTOCOLS")
+    delete = x.intern_atom("WM_DELETE_WINDOW")
+    window.send_event(protocol.event.ClientMessage(
+        window=window, client_type=protocols,
+        data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+    x.flush()
+
+
+def exit_problems(app):
+    """What is wrong with how the program ended after its window was asked
+    to close: it should exit, with 0."""
+    try:
+        code = app.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        return ["did not exit after WM_DELETE_WINDOW"]
+    return [] if code == 0 else ["exit code %d, wanted 0" % code]
 
 
 def wait_for(condition, seconds, what):
