@@ -32,17 +32,14 @@
 #include <stdint.h>
 
 #ifdef __AVR__
-#include <avr/interrupt.h>
-#include <avr/io.h>
 #include <avr/pgmspace.h>
-#include <avr/sleep.h>
 #else
-#include <stdio.h>
 #define PROGMEM
 #endif
 
 #include "layout_pixels.h"
 #include "pixtrate_image.h"
+#include "text_output.h"
 #include PICTURE_FILE
 
 #ifndef PICTURES
@@ -58,57 +55,6 @@
 #ifndef DRAW_TOP
 #define DRAW_TOP 7
 #endif
-
-#ifdef __AVR__
-static void StartOutput(void) {
-  /* 2 Mbit/s, the fastest rate at 16 MHz, to keep the simulation short. */
-  UCSR0A = _BV(U2X0);
-  UBRR0 = 0;
-  UCSR0B = _BV(TXEN0);
-}
-
-/* Polls UDRE0 only. simavr sleeps a microsecond on every read of UCSR0A
- * while TXC0 is clear, so this never clears TXC0: it stays set from the first
- * character on. */
-static void PutChar(char c) {
-  while (!(UCSR0A & _BV(UDRE0))) {
-  }
-  UDR0 = (uint8_t)c;
-}
-
-/* simavr ends the simulation when the processor sleeps with interrupts off.
- * The idle sleep mode keeps the USART running, so the last character still
- * leaves it. */
-static void EndOutput(void) {
-  while (!(UCSR0A & _BV(UDRE0))) {
-  }
-  cli();
-  sleep_enable();
-  sleep_cpu();
-}
-#else
-static void StartOutput(void) {}
-static void PutChar(char c) { putchar(c); }
-static void EndOutput(void) { fflush(stdout); }
-#endif
-
-static void PutText(const char *text) {
-  while (*text != '\0') PutChar(*text++);
-}
-
-static void PutNumber(int32_t value) {
-  char digits[12];
-  uint8_t count = 0;
-  uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
-  if (value < 0) PutChar('-');
-  do {
-    digits[count++] = (char)('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count != 0) PutChar(digits[--count]);
-}
-
-static void PutPixel(bool dark) { PutChar(dark ? '#' : '-'); }
 
 /* Where the next plot call should land, and whether every call so far did. */
 struct DrawCheck {
