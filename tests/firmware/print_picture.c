@@ -1,99 +1,60 @@
-/* Prints a converted picture as text rows, read back through pixtrate_is_dark
- * and pixtrate_draw: on an AVR over the UART (run it in simavr), elsewhere on
- * standard output. reader_test.py builds it for each picture, as C and as
- * C++, and compares what it prints with the picture itself.
+/* Prints converted pictures as text rows: those in the default layout read
+ * back through pixtrate_is_dark and pixtrate_draw, those in the other layouts
+ * through the byte and bit their display libraries read (layout_pixels.h).
+ * On an AVR it prints over the UART (run it in simavr), elsewhere on standard
+ * output. reader_test.py builds it for each case, as C and as C++, and
+ * compares what it prints with the pictures themselves.
  *
- * Build with -DPICTURE_FILE='"picture.h"' (the converted code) and optionally
- * -DPICTURE=name (default imageData), -DDRAW_LEFT=n -DDRAW_TOP=n, and
- * -DPIXTRATE_IMAGE_IN_RAM for a picture stored as a plain const array.
+ * Build with -DPICTURE_FILE='"picture.h"' (the converted code), and
+ * -DPICTURES='PRINT_PIXTRATE(imageData) PRINT_XBM(logo) ...' naming the
+ * arrays to print, in order, each with its layout (default
+ * PRINT_PIXTRATE(imageData)); optionally -DDRAW_LEFT=n -DDRAW_TOP=n, and
+ * -DPIXTRATE_IMAGE_IN_RAM for pictures stored as plain const arrays.
  *
  * What it prints, one line each ('#' dark, '-' light; no '.', which simavr
- * shows in place of a line break):
+ * shows in place of a line break), for each picture:
+ *   picture NAME
  *   size W H
+ * then in the default layout:
  *   is_dark
  *   H + 1 rows of W + 1 pixels: the last column and row lie outside
  *   far P P P P   -- (65535, 0), (0, 65535), (65535, 65535), (W, 65535)
  *   draw LEFT TOP
  *   H rows of W pixels in the order plot was called
  *   order ok | order wrong from call N
+ * and in the other layouts:
+ *   rows
+ *   H rows of W pixels
+ * and at the very end:
  *   end
  */
 #include <stdbool.h>
 #include <stdint.h>
 
 #ifdef __AVR__
-#include <avr/interrupt.h>
-#include <avr/io.h>
 #include <avr/pgmspace.h>
-#include <avr/sleep.h>
 #else
-#include <stdio.h>
 #define PROGMEM
 #endif
 
+#include "layout_pixels.h"
 #include "pixtrate_image.h"
+#include "text_output.h"
 #include PICTURE_FILE
 
-#ifndef PICTURE
-#define PICTURE imageData
+#ifndef PICTURES
+#define PICTURES PRINT_PIXTRATE(imageData)
 #endif
+/* A build prints the pictures of one layout and leaves the other printer
+ * unused. */
+#define MAYBE_UNUSED __attribute__((unused))
+
 #ifndef DRAW_LEFT
 #define DRAW_LEFT -3
 #endif
 #ifndef DRAW_TOP
 #define DRAW_TOP 7
 #endif
-
-#ifdef __AVR__
-static void StartOutput(void) {
-  /* 2 Mbit/s, the fastest rate at 16 MHz, to keep the simulation short. */
-  UCSR0A = _BV(U2X0);
-  UBRR0 = 0;
-  UCSR0B = _BV(TXEN0);
-}
-
-/* Polls UDRE0 only. simavr sleeps a microsecond on every read of UCSR0A
- * while TXC0 is clear, so this never clears TXC0: it stays set from the first
- * character on. */
-static void PutChar(char c) {
-  while (!(UCSR0A & _BV(UDRE0))) {
-  }
-  UDR0 = (uint8_t)c;
-}
-
-/* simavr ends the simulation when the processor sleeps with interrupts off.
- * The idle sleep mode keeps the USART running, so the last character still
- * leaves it. */
-static void EndOutput(void) {
-  while (!(UCSR0A & _BV(UDRE0))) {
-  }
-  cli();
-  sleep_enable();
-  sleep_cpu();
-}
-#else
-static void StartOutput(void) {}
-static void PutChar(char c) { putchar(c); }
-static void EndOutput(void) { fflush(stdout); }
-#endif
-
-static void PutText(const char *text) {
-  while (*text != '\0') PutChar(*text++);
-}
-
-static void PutNumber(int32_t value) {
-  char digits[12];
-  uint8_t count = 0;
-  uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
-  if (value < 0) PutChar('-');
-  do {
-    digits[count++] = (char)('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count != 0) PutChar(digits[--count]);
-}
-
-static void PutPixel(bool dark) { PutChar(dark ? '#' : '-'); }
 
 /* Where the next plot call should land, and whether every call so far did. */
 struct DrawCheck {
@@ -106,7 +67,8 @@ struct DrawCheck {
   bool in_order;
 };
 
-static void PlotPixel(int16_t x, int16_t y, bool dark, void *context) {
+MAYBE_UNUSED static void PlotPixel(int16_t x, int16_t y, bool dark,
+                                   void *context) {
   struct DrawCheck *check = (struct DrawCheck *)context;
   if (check->in_order && (x != check->next_x || y != check->next_y)) {
     check->in_order = false;
@@ -124,28 +86,34 @@ static void PlotPixel(int16_t x, int16_t y, bool dark, void *context) {
   }
 }
 
-int main(void) {
-  const uint16_t width = pixtrate_width(PICTURE);
-  const uint16_t height = pixtrate_height(PICTURE);
+static void PutPictureStart(const char *name, uint16_t width, uint16_t height) {
+  PutText("picture ");
+  PutText(name);
+  PutText("\nsize ");
+  PutNumber(width);
+  PutChar(' ');
+  PutNumber(height);
+  PutChar('\n');
+}
+
+MAYBE_UNUSED static void PrintPixtrate(const char *name, const uint8_t *image) {
+  const uint16_t width = pixtrate_width(image);
+  const uint16_t height = pixtrate_height(image);
   struct DrawCheck check = {0, 0, DRAW_LEFT, DRAW_TOP, 0, 0, true};
   uint16_t x;
   uint16_t y;
 
-  StartOutput();
-  PutText("size ");
-  PutNumber(width);
-  PutChar(' ');
-  PutNumber(height);
-  PutText("\nis_dark\n");
+  PutPictureStart(name, width, height);
+  PutText("is_dark\n");
   for (y = 0; y <= height; ++y) {
-    for (x = 0; x <= width; ++x) PutPixel(pixtrate_is_dark(PICTURE, x, y));
+    for (x = 0; x <= width; ++x) PutPixel(pixtrate_is_dark(image, x, y));
     PutChar('\n');
   }
   PutText("far ");
-  PutPixel(pixtrate_is_dark(PICTURE, 65535u, 0));
-  PutPixel(pixtrate_is_dark(PICTURE, 0, 65535u));
-  PutPixel(pixtrate_is_dark(PICTURE, 65535u, 65535u));
-  PutPixel(pixtrate_is_dark(PICTURE, width, 65535u));
+  PutPixel(pixtrate_is_dark(image, 65535u, 0));
+  PutPixel(pixtrate_is_dark(image, 0, 65535u));
+  PutPixel(pixtrate_is_dark(image, 65535u, 65535u));
+  PutPixel(pixtrate_is_dark(image, width, 65535u));
 
   PutText("\ndraw ");
   PutNumber(DRAW_LEFT);
@@ -153,7 +121,7 @@ int main(void) {
   PutNumber(DRAW_TOP);
   PutChar('\n');
   check.width = width;
-  pixtrate_draw(PICTURE, DRAW_LEFT, DRAW_TOP, PlotPixel, &check);
+  pixtrate_draw(image, DRAW_LEFT, DRAW_TOP, PlotPixel, &check);
   if (check.in_order) {
     PutText("order ok\n");
   } else {
@@ -161,6 +129,40 @@ int main(void) {
     PutNumber((int32_t)check.first_wrong);
     PutChar('\n');
   }
+}
+
+typedef bool (*PixelReader)(const uint8_t *bitmap, uint16_t width, uint16_t x,
+                            uint16_t y);
+
+MAYBE_UNUSED static void PrintRows(const char *name, const uint8_t *bitmap,
+                                   uint16_t width, uint16_t height,
+                                   PixelReader is_dark) {
+  uint16_t x;
+  uint16_t y;
+  PutPictureStart(name, width, height);
+  PutText("rows\n");
+  for (y = 0; y < height; ++y) {
+    for (x = 0; x < width; ++x) PutPixel(is_dark(bitmap, width, x, y));
+    PutChar('\n');
+  }
+}
+
+/* The layouts without a size header take theirs from the NAME_width and
+ * NAME_height lines; a sprite from its first two bytes. */
+#define PRINT_PIXTRATE(name) PrintPixtrate(#name, name);
+#define PRINT_XBM(name) \
+  PrintRows(#name, name, name##_width, name##_height, XbmPixel);
+#define PRINT_MSB_ROWS(name) \
+  PrintRows(#name, name, name##_width, name##_height, MsbRowsPixel);
+#define PRINT_PAGES(name) \
+  PrintRows(#name, name, name##_width, name##_height, PagesPixel);
+#define PRINT_SPRITE(name)                                             \
+  PrintRows(#name, name + 2, LAYOUT_BYTE(name), LAYOUT_BYTE(name + 1), \
+            PagesPixel);
+
+int main(void) {
+  StartOutput();
+  PICTURES
   PutText("end\n");
   EndOutput();
   return 0;

@@ -1,6 +1,8 @@
-"""Draws converted pictures with firmware/pixtrate_image.h and compares every
-pixel with the picture itself: on a simulated ATmega328P (avr-gcc, simavr)
-and on the host (gcc as C, g++ as C++).
+"""Draws converted pictures with firmware/pixtrate_image.h (the default
+layout) and with the byte and bit rules of the display libraries (the other
+layouts), and compares every pixel with the picture that `pixtrate-cli read`
+gives of the same array: on a simulated ATmega328P (avr-gcc, simavr) and on
+the host (gcc as C, g++ as C++).
 
 Usage (CTest runs one case per test; see CMakeLists.txt):
   /usr/bin/python3 reader_test.py --list avr|host
@@ -52,16 +54,23 @@ def image_module():
     return Image
 
 
-def noise(width, height, seed):
+def noise(width, height, seed, file=None):
     """Random colours: every pixel is dark or light independently, so a
     misplaced bit anywhere shows."""
     def make(path):
         data = random.Random(seed).randbytes(width * height * 3)
         image_module().frombytes("RGB", (width, height), data).save(path)
-    return generated(f"{width}x{height}.png", make)
+    return generated(file or f"{width}x{height}.png", make)
 
 
-def transparent(width, height, seed):
+def widths(seed):
+    """Five pictures, 1, 7, 8, 13 and 130 pixels wide, for one convert call:
+    their arrays are named after their files."""
+    sizes = ((1, 9), (7, 5), (8, 8), (13, 10), (130, 20))
+    return {f"_{w}x{h}": noise(w, h, seed + w) for w, h in sizes}
+
+
+def transparent(width, height, seed, file=None):
     """32-bit picture whose transparent and half-transparent pixels hold dark
     and light colours alike (colour decides, alpha does not)."""
     def make(path):
@@ -71,17 +80,17 @@ def transparent(width, height, seed):
             pixels += rng.randbytes(3)
             pixels.append(rng.choice((0, 0, 128, 255)))
         image_module().frombytes("RGBA", (width, height), bytes(pixels)).save(path)
-    return generated(f"{width}x{height}_rgba.png", make)
+    return generated(file or f"{width}x{height}_rgba.png", make)
 
 
-def gradient(width, height):
+def gradient(width, height, file=None):
     """Grey rising from the top-left corner, so the dark area is a triangle
     whose edge crosses every row at a different column."""
     def make(path):
         span = width + height - 2 or 1
         data = bytes(255 * (x + y) // span for y in range(height) for x in range(width))
         image_module().frombytes("L", (width, height), data).convert("RGB").save(path)
-    return generated(f"{width}x{height}_gradient.png", make)
+    return generated(file or f"{width}x{height}_gradient.png", make)
 
 
 def corpus(relative):
@@ -95,11 +104,23 @@ def corpus(relative):
     return locate
 
 
+PHOTO = corpus("jpeg/libjpeg-turbo/testorig.jpg")
+SCREEN = ["-W", "128", "-H", "64"]
+
+
 @dataclass
 class Case:
-    picture: object                     # a helper above: (work, corpus) -> path
-    size: list = field(default_factory=list)  # -W/-H for convert and the reference
+    # A helper above, or {array name: helper} for several pictures converted
+    # in one call, their arrays named by convert after their files.
+    pictures: object
+    size: list = field(default_factory=list)  # -W/-H for convert
+    layout: str = "pixtrate"
     storage: str = "progmem"            # or "const": a plain array, read with PIXTRATE_IMAGE_IN_RAM
+    header: bool = False                # convert --header
+    options: list = field(default_factory=list)  # more convert options
+
+    def arrays(self):
+        return self.pictures if isinstance(self.pictures, dict) else {"imageData": self.pictures}
 
 
 AVR_CASES = {
@@ -110,17 +131,40 @@ AVR_CASES = {
     "Width130": Case(noise(130, 20, 130)),
     "Gradient128x64": Case(gradient(128, 64)),
     # 76800 pixels: bit numbers beyond 16 bits.
-    "Photo320x240": Case(corpus("jpeg/libjpeg-turbo/testorig.jpg"), ["-W", "320", "-H", "240"]),
+    "Photo320x240": Case(PHOTO, ["-W", "320", "-H", "240"]),
     "Transparent24x11": Case(transparent(24, 11, 24)),
     "ConstInRamWidth13": Case(noise(13, 10, 113), storage="const"),
     "ConstInRamWidth130": Case(noise(130, 9, 1130), storage="const"),
+    "PhotoFloydSteinberg128x64": Case(PHOTO, SCREEN, options=["--dither", "floyd-steinberg"]),
+    # A header of several arrays, each drawn by its name.
+    "SeveralArraysHeader": Case({"logo_big": noise(13, 10, 31, "logo-big.png"),
+                                 "_8x8": noise(8, 8, 32),
+                                 "rgba": transparent(9, 4, 33, "rgba.png"),
+                                 "gradient": gradient(130, 12, "gradient.png")}, header=True),
+    "XbmWidths": Case(widths(200), layout="xbm", header=True),
+    "MsbRowsWidths": Case(widths(300), layout="msb-rows", header=True),
+    "PagesWidths": Case(widths(400), layout="pages", header=True),
+    "SpriteWidths": Case(widths(500), layout="sprite", header=True),
+    # A full screen of a photo, as SSD1306 and Arduboy programs use one.
+    "PhotoBayerPages128x64": Case(PHOTO, SCREEN, layout="pages", options=["--dither", "bayer"]),
+    "PhotoAtkinsonSprite128x64": Case(PHOTO, SCREEN, layout="sprite",
+                                      options=["--dither", "atkinson"]),
+    "ConstInRamXbmWidths": Case(widths(600), layout="xbm", storage="const", header=True),
 }
 
 HOST_CASES = {
     "Width13": Case(noise(13, 10, 13)),
     "Noise1999x1001": Case(noise(1999, 1001, 1999)),
-    "Photo2000x2000": Case(corpus("jpeg/libjpeg-turbo/testorig.jpg"), ["-W", "2000", "-H", "2000"]),
+    "Photo2000x2000": Case(PHOTO, ["-W", "2000", "-H", "2000"]),
     "Transparent301x7": Case(transparent(301, 7, 301)),
+    # The largest sprite, and headers of several arrays, which need the const
+    # storage on the host.
+    "SpriteLargest255x255": Case(noise(255, 255, 255), layout="sprite", storage="const",
+                                 header=True),
+    "MsbRows1999x1001": Case(noise(1999, 1001, 1001), layout="msb-rows", storage="const"),
+    "SeveralArraysConstHeader": Case({"logo_big": noise(13, 10, 31, "logo-big.png"),
+                                      "gradient": gradient(301, 9, "gradient.png")},
+                                     storage="const", header=True),
 }
 
 
@@ -134,59 +178,59 @@ def run(command, timeout=600):
     return result
 
 
-def convert(args, case, picture, work):
-    """The code text as pixtrate-cli writes it, with the storage the case asks
-    for."""
+def convert(args, case, pictures, work):
+    """The code text as pixtrate-cli writes it: one call for all the case's
+    pictures, the default options left out."""
     code = work / "picture.h"
-    run([args.cli, "convert", picture, *case.size, "-o", code])
-    if case.storage == "const":
-        # Until convert has a storage option: the same text without PROGMEM.
-        text = code.read_bytes()
-        first, rest = text.split(b"\r\n", 1)
-        if b" PROGMEM " not in first:
-            raise Failure(f"unexpected first line of the code text: {first!r}")
-        code.write_bytes(first.replace(b" PROGMEM ", b" ", 1) + b"\r\n" + rest)
+    options = [*case.size, *case.options]
+    if case.layout != "pixtrate":
+        options += ["--layout", case.layout]
+    if case.storage != "progmem":
+        options += ["--storage", case.storage]
+    if case.header:
+        options.append("--header")
+    run([args.cli, "convert", *pictures, *options, "-o", code])
     return code
 
 
 def read_pam(path):
+    """A picture that `pixtrate-cli read` wrote: rows of '#' (black, dark)
+    and '-' (white, light)."""
     data = path.read_bytes()
     end = data.index(b"ENDHDR\n") + len(b"ENDHDR\n")
     header = dict(line.split(" ", 1) for line in data[:end].decode().splitlines()[1:-1])
     width, height, depth = int(header["WIDTH"]), int(header["HEIGHT"]), int(header["DEPTH"])
     pixels = data[end:]
-    if len(pixels) != width * height * depth or depth not in (3, 4):
-        raise Failure(f"{path}: {len(pixels)} bytes of pixels for {width}x{height}x{depth}")
-    return width, height, depth, pixels
+    if depth != 1 or len(pixels) != width * height or not set(pixels) <= {0, 255}:
+        raise Failure(f"{path}: not a black and white picture of {width}x{height}")
+    return width, height, ["".join("#" if p == 0 else "-" for p in pixels[y * width:(y + 1) * width])
+                           for y in range(height)]
 
 
-def expected_rows(args, case, picture, code, work):
-    """The picture the array must hold, as rows of '#' (dark) and '-'
-    (light): dark when red + green + blue is 384 or less, the converter's
-    rule, which also reads a black-and-white picture correctly."""
-    pam = work / "expected.pam"
-    # Made from the resized picture, independently of the code text. Once
-    # pixtrate-cli reads code back, this line becomes:
-    #   run([args.cli, "read", code, "-o", pam])
-    run([args.cli, "decode", picture, *case.size, "-o", pam])
-    width, height, depth, pixels = read_pam(pam)
-    stride = width * depth
-    rows = []
-    for y in range(height):
-        row = pixels[y * stride:(y + 1) * stride]
-        sums = [row[i] + row[i + 1] + row[i + 2] for i in range(0, stride, depth)]
-        rows.append("".join("#" if s <= 384 else "-" for s in sums))
-    return width, height, rows
+def expected_rows(args, case, code, name, work):
+    """The picture that array `name` holds, as `pixtrate-cli read` draws it."""
+    pam = work / f"expected_{name}.pam"
+    run([args.cli, "read", code, "--name", name, "--layout", case.layout, "-o", pam])
+    return read_pam(pam)
 
 
-def expected_output(width, height, rows):
-    lines = [f"size {width} {height}", "is_dark"]
-    lines += [row + "-" for row in rows]
-    lines.append("-" * (width + 1))
-    lines.append("far ----")
-    lines.append(f"draw {DRAW_LEFT} {DRAW_TOP}")
-    lines += rows
-    lines += ["order ok", "end"]
+def expected_output(case, code, args, work):
+    lines = []
+    for name in case.arrays():
+        width, height, rows = expected_rows(args, case, code, name, work)
+        lines += [f"picture {name}", f"size {width} {height}"]
+        if case.layout == "pixtrate":
+            lines.append("is_dark")
+            lines += [row + "-" for row in rows]
+            lines.append("-" * (width + 1))
+            lines.append("far ----")
+            lines.append(f"draw {DRAW_LEFT} {DRAW_TOP}")
+            lines += rows
+            lines.append("order ok")
+        else:
+            lines.append("rows")
+            lines += rows
+    lines.append("end")
     return lines
 
 
@@ -206,7 +250,10 @@ def compare(label, actual, expected, work):
 
 
 def program_flags(case, code):
-    flags = [f"-I{FIRMWARE_DIR}", f"-I{code.parent}", f'-DPICTURE_FILE="{code.name}"',
+    macro = "PRINT_" + case.layout.upper().replace("-", "_")
+    pictures = " ".join(f"{macro}({name})" for name in case.arrays())
+    flags = [f"-I{FIRMWARE_DIR}", f"-I{HERE}", f"-I{code.parent}",
+             f'-DPICTURE_FILE="{code.name}"', f"-DPICTURES={pictures}",
              f"-DDRAW_LEFT={DRAW_LEFT}", f"-DDRAW_TOP={DRAW_TOP}"]
     if case.storage == "const":
         flags.append("-DPIXTRATE_IMAGE_IN_RAM")
@@ -287,9 +334,9 @@ def main():
     work = Path(args.work)
     work.mkdir(parents=True, exist_ok=True)
     try:
-        picture = case.picture(work, args.corpus)
-        code = convert(args, case, picture, work)
-        expected = expected_output(*expected_rows(args, case, picture, code, work))
+        pictures = [locate(work, args.corpus) for locate in case.arrays().values()]
+        code = convert(args, case, pictures, work)
+        expected = expected_output(case, code, args, work)
         runner = run_avr if args.target == "avr" else run_host
         for language in LANGUAGES:
             compare(f"{args.target}-{language}", runner(args, case, code, work, language),

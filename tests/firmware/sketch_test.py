@@ -1,0 +1,137 @@
+"""Builds each Arduino sketch of examples/arduino for a simulated ATmega328P
+and checks that it shows the picture it was given: the sketch's display
+library is replaced by a stand-in (stand_ins/: the calls the sketches make,
+with the libraries' real signatures, each reading a bitmap by the byte and bit
+rule the library documents, and a display that prints its frame buffer over
+the UART). Each picture is converted by the command written in the sketch,
+and the screen must be the picture from `pixtrate-cli read` at the top-left
+corner, where every sketch draws it.
+
+Usage (CTest runs one sketch per test; see CMakeLists.txt):
+  /usr/bin/python3 sketch_test.py --list
+  /usr/bin/python3 sketch_test.py SKETCH --cli PIXTRATE_CLI --work DIR
+      [--avr-gxx PATH] [--simavr PATH]
+Exit status 0 when every screen matches, 1 otherwise.
+"""
+import argparse
+import shlex
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import reader_test
+from reader_test import Failure, run
+
+HERE = Path(__file__).resolve().parent
+SKETCHES = HERE.parents[1] / "examples" / "arduino"
+STAND_INS = HERE / "stand_ins"
+
+# Widths below, at and above a byte, and a full screen of independent
+# pixels; the commands of some sketches resize them all to the screen.
+PICTURES = [reader_test.noise(1, 9, 91), reader_test.noise(13, 10, 1310),
+            reader_test.noise(128, 64, 12864)]
+
+# As the Arduino IDE builds for an Uno: C++ with Arduino.h included first.
+ARDUINO_FLAGS = ["-mmcu=atmega328p", "-DF_CPU=16000000L", "-DARDUINO=10819",
+                 "-DARDUINO_AVR_UNO", "-DARDUINO_ARCH_AVR", "-Os", "-std=gnu++11",
+                 "-fno-exceptions", "-fno-threadsafe-statics", "-ffunction-sections",
+                 "-fdata-sections", "-Wl,--gc-sections", "-Wall", "-Wextra", "-Werror"]
+
+
+def sketch_command(sketch):
+    """The `pixtrate-cli convert` command that the sketch's comment gives for
+    its header, split into words."""
+    for line in sketch.read_text().splitlines():
+        text = line.lstrip("/ ")
+        if text.startswith("pixtrate-cli convert "):
+            return shlex.split(text)
+    raise Failure(f"{sketch.name} names no pixtrate-cli convert command")
+
+
+def option(words, name, default=None):
+    return words[words.index(name) + 1] if name in words else default
+
+
+def convert(args, command, picture, work):
+    """Runs the sketch's command on `picture` in `work`; returns the header,
+    the array's name and its layout."""
+    if command[:2] != ["pixtrate-cli", "convert"] or "-o" not in command:
+        raise Failure(f"unexpected command: {shlex.join(command)}")
+    words = [args.cli, "convert", picture, *command[3:]]
+    subprocess.run(words, cwd=work, check=True)
+    return (work / option(command, "-o"), option(command, "--name", "imageData"),
+            option(command, "--layout", "pixtrate"))
+
+
+def expected_screen(args, header, name, layout, width, height, work):
+    pam = work / "expected.pam"
+    run([args.cli, "read", header, "--name", name, "--layout", layout, "-o", pam])
+    _, _, rows = reader_test.read_pam(pam)
+    screen = [(row[:width] + "-" * width)[:width] for row in rows[:height]]
+    screen += ["-" * width] * (height - len(screen))
+    return [f"screen {width} {height}", *screen, "end"]
+
+
+def last_screen(lines):
+    starts = [i for i, line in enumerate(lines) if line.startswith("screen ")]
+    if not starts:
+        raise Failure("the sketch showed nothing: " + repr(lines[:5]))
+    return lines[starts[-1]:]
+
+
+def run_sketch(args, sketch, work):
+    elf = work / "sketch.elf"
+    run([args.avr_gxx, *ARDUINO_FLAGS, f"-I{STAND_INS}", f"-I{HERE}",
+         "-x", "c++", "-include", "Arduino.h", sketch,
+         "-x", "none", *sorted(STAND_INS.glob("*.cpp")), "-o", elf])
+    try:
+        result = subprocess.run([args.simavr, "-m", "atmega328p", "-f", "16000000", str(elf)],
+                                capture_output=True, timeout=reader_test.SIMAVR_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"simavr did not finish {sketch.name} within "
+                      f"{reader_test.SIMAVR_SECONDS} s")
+    if result.returncode != 0:
+        raise Failure(f"simavr exited with {result.returncode}:\n"
+                      + result.stderr.decode(errors="replace")[-4000:])
+    return reader_test.uart_lines(result.stderr)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("sketch", nargs="?")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--cli")
+    parser.add_argument("--work")
+    parser.add_argument("--avr-gxx", default="avr-g++")
+    parser.add_argument("--simavr", default="simavr")
+    args = parser.parse_args()
+    if args.list:
+        print(";".join(sorted(p.name for p in SKETCHES.iterdir() if p.is_dir())))
+        return 0
+    work = Path(args.work)
+    # The sketch folder as its comment asks for it: the header made by its
+    # command and pixtrate_image.h beside the sketch.
+    folder = work / args.sketch
+    folder.mkdir(parents=True, exist_ok=True)
+    sketch = folder / f"{args.sketch}.ino"
+    shutil.copyfile(SKETCHES / args.sketch / sketch.name, sketch)
+    shutil.copyfile(reader_test.FIRMWARE_DIR / "pixtrate_image.h", folder / "pixtrate_image.h")
+    try:
+        command = sketch_command(sketch)
+        for make_picture in PICTURES:
+            picture = make_picture(work, "")
+            header, name, layout = convert(args, command, picture, folder)
+            shown = last_screen(run_sketch(args, sketch, work))
+            width, height = (int(n) for n in shown[0].split()[1:])
+            expected = expected_screen(args, header, name, layout, width, height, work)
+            reader_test.compare(f"{args.sketch}-{picture.stem}", shown, expected, work)
+            print(f"ok: {args.sketch} shows {picture.name}")
+    except (Failure, subprocess.CalledProcessError) as failure:
+        print(f"FAIL: {args.sketch}: {failure}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
