@@ -92,15 +92,13 @@ converts_fixture() {
 }
 check "pixtrate-cli from the package converts a fixture" converts_fixture
 
-firmware_header() {
-  local installed="$cli/usr/include/pixtrate/pixtrate_image.h"
-  if [ -f "$root/firmware/pixtrate_image.h" ]; then
-    cmp "$root/firmware/pixtrate_image.h" "$installed"
-  else
-    [ ! -e "$installed" ]
-  fi
+firmware_files() {
+  cmp "$root/firmware/pixtrate_image.h" \
+      "$cli/usr/include/pixtrate/pixtrate_image.h" &&
+    diff -r --exclude=.gitignore "$root/examples" \
+      "$cli/usr/share/doc/pixtrate-cli/examples"
 }
-check "firmware header in pixtrate-cli exactly when the source has it" firmware_header
+check "pixtrate-cli holds the firmware header and the examples" firmware_files
 
 desktop_entry() {
   local entry="$gui/usr/share/applications/$app_id.desktop"
