@@ -22,7 +22,8 @@ std::vector<uint8_t> MakeRgb() {
   return rgb;
 }
 
-void WriteJpeg(const std::filesystem::path& path, const std::vector<uint8_t>& rgb) {
+void WriteJpeg(const std::filesystem::path& path,
+               const std::vector<uint8_t>& rgb) {
   FILE* out = std::fopen(path.c_str(), "wb");
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error{};

@@ -41,9 +41,8 @@ ImageId ImageTable::NextUnnumberedId() {
   // Unnumbered ids count down from -2, so they are never a slot number and
   // never NoImage; after wrapping they skip ids still in use.
   do {
-    last_unnumbered_id_ = last_unnumbered_id_ <= INT32_MIN + 1
-                              ? -2
-                              : last_unnumbered_id_ - 1;
+    last_unnumbered_id_ =
+        last_unnumbered_id_ <= INT32_MIN + 1 ? -2 : last_unnumbered_id_ - 1;
   } while (unnumbered_.count(last_unnumbered_id_) != 0);
   return last_unnumbered_id_;
 }

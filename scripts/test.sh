@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every test and runs them twice: in a
-# release build, and in a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Benchmarks are built but not run. Then builds
-# the Debian packages and checks them.
+# Installs what is missing, checks the formatting of the sources, builds
+# every test and runs them twice: in a release build, and in a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Benchmarks are built but
+# not run. Then builds the Debian packages and checks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
+scripts/check-format.sh
 
 jobs=$(nproc)
 run_suite() {

@@ -1,9 +1,9 @@
 #ifndef PIXTRATE_UI_QT_DIALOGS_H_
 #define PIXTRATE_UI_QT_DIALOGS_H_
 
-#include "ui/dialogs.h"
-
 #include <QString>
+
+#include "ui/dialogs.h"
 
 class QWidget;
 

@@ -30,16 +30,16 @@ int main(int argc, char** argv) {
 
   ImageTable table;
   table.CreateBlankImage(0, w, h);
-  std::vector<uint8_t> expected = {static_cast<uint8_t>(w & 0xFF),
-                                   static_cast<uint8_t>(w >> 8),
-                                   static_cast<uint8_t>(h & 0xFF),
-                                   static_cast<uint8_t>(h >> 8)};
+  std::vector<uint8_t> expected = {
+      static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8),
+      static_cast<uint8_t>(h & 0xFF), static_cast<uint8_t>(h >> 8)};
   expected.resize(4 + (static_cast<size_t>(w) * h + 7) / 8);
   PixelAccess access = table.OpenPixelAccess(0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const bool dark = !mixed || (x * 7 + y * 3) % 5 < 2;
-      access.WritePixel(x, y, dark ? MakeColor(40, 90, 20) : MakeColor(200, 180, 90));
+      access.WritePixel(x, y,
+                        dark ? MakeColor(40, 90, 20) : MakeColor(200, 180, 90));
       const size_t p = static_cast<size_t>(x) + static_cast<size_t>(w) * y;
       if (dark) expected[4 + p / 8] |= static_cast<uint8_t>(1u << (p % 8));
     }
