@@ -438,6 +438,18 @@ TEST_F(AppControllerTest, ZoomButtonsStepByTenAndStopAtNothing) {
   EXPECT_EQ(PreviewSize(), QSize(3660, 960));
   EXPECT_FALSE(window().preview_view()->Shown().isNull());
   EXPECT_EQ(ContentSize(), QSize(3665, 965));
+
+  // The buttons add in 64 bits to the number the field reads as, the low 32
+  // bits of its text: past 2^31 - 1 the text reads as a negative number.
+  Type(window().zoom_field(), "2147483647");
+  EXPECT_EQ(controller_.Zoom(), 2147483647);
+  const QSize last_made = PreviewSize();  // of "2147", on the way
+  window().zoom_in_button()->click();
+  EXPECT_EQ(Text(ControlId::kZoomField), "2147483657");
+  EXPECT_EQ(controller_.Zoom(), -2147483639);
+  window().zoom_in_button()->click();
+  EXPECT_EQ(Text(ControlId::kZoomField), "-2147483629");
+  EXPECT_EQ(PreviewSize(), last_made);
 }
 
 // A dialog runs an event loop of its own while it waits for the user, and the
