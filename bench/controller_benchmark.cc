@@ -1,6 +1,7 @@
 // The tool end to end at its largest size, in one process: start-up to the
 // first painted window, a size change from the timer's expiry to the new code
-// and preview shown, and a load of a 2000 x 2000 JPEG to everything shown.
+// and preview shown, a load of a 2000 x 2000 JPEG to everything shown, and
+// an option change on that picture to the new code and preview painted.
 // Peak memory is reported as the max_rss_mb counter.
 // Run: build/test/bench/controller_benchmarks (offscreen by default)
 #include <benchmark/benchmark.h>
@@ -12,8 +13,10 @@
 
 #include "bench/picture_files.h"
 #include "core/image_table.h"
+#include "core/output_options.h"
 #include "ui/app_controller.h"
 #include "ui/dialogs.h"
+#include "ui/options_panel.h"
 #include "ui/url_opener.h"
 
 namespace pixtrate {
@@ -89,7 +92,9 @@ void BM_SizeChange(benchmark::State& state) {
     state.PauseTiming();
     window.SetControlText(ControlId::kWidthField, std::to_string(side));
     window.SetControlText(ControlId::kHeightField, std::to_string(side));
-    emit window.FieldTextChanged(ControlId::kWidthField);  // as an edit would
+    // As edits of both fields would.
+    emit window.FieldTextChanged(ControlId::kWidthField);
+    emit window.FieldTextChanged(ControlId::kHeightField);
     state.ResumeTiming();
     while (controller.ResizePending()) QApplication::processEvents();
     Paint(window);
@@ -114,6 +119,54 @@ void BM_LoadJpeg(benchmark::State& state) {
   state.counters["max_rss_mb"] = MaxRssMb();
 }
 BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
+
+// One option of the panel changed by turns between two values on a loaded
+// 2000 x 2000 picture, from the control's report to the code and the
+// preview painted. The window promises this within 120 ms.
+enum class Option { kThreshold, kDither, kInvert, kLayout, kName };
+
+void BM_OptionChange(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("photo.jpg");
+  WriteJpeg(QFile::encodeName(path).toStdString(), MakeRgb());
+  NoDialogs dialogs;
+  NoUrls urls;
+  AppController controller(dialogs, urls);
+  controller.Start();
+  controller.LoadFile(path);
+  OptionsPanel& panel = *controller.window().options_panel();
+  const auto option = static_cast<Option>(state.range(0));
+  bool turn = false;
+  for (auto _ : state) {
+    turn = !turn;
+    switch (option) {
+      case Option::kThreshold:
+        emit panel.ThresholdEdited(turn ? QStringLiteral("100")
+                                        : QStringLiteral("128"));
+        break;
+      case Option::kDither:
+        emit panel.DitherChosen(turn ? Dither::kFloydSteinberg
+                                     : Dither::kAtkinson);
+        break;
+      case Option::kInvert:
+        emit panel.InvertToggled(turn);
+        break;
+      case Option::kLayout:
+        emit panel.LayoutChosen(turn ? BitLayout::kXbm : BitLayout::kPages);
+        break;
+      case Option::kName:
+        emit panel.NameEdited(turn ? QStringLiteral("photo")
+                                   : QStringLiteral("imageData"));
+        break;
+    }
+    Paint(controller.window());
+  }
+  state.counters["max_rss_mb"] = MaxRssMb();
+}
+BENCHMARK(BM_OptionChange)
+    ->ArgName("option")  // threshold, dither, invert, layout, name
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pixtrate

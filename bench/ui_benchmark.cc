@@ -63,15 +63,14 @@ BENCHMARK(BM_PlainTextEditSetAndFirstPaint)
 
 void BM_PreviewRefresh(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
-  const char* zoom = state.range(1) == 100 ? "100" : "50";
+  const int32_t zoom = static_cast<int32_t>(state.range(1));
   ImageTable table;
   table.CreateBlankImage(WorkingImage, kSide, kSide, depth);
   MainWindow window(table.NativeImageHandle(WorkingImage));
   window.ApplyLayout();
-  window.SetControlText(ControlId::kZoomField, zoom);
   PreviewPane pane(table, window);
   for (auto _ : state) {
-    pane.Refresh(WorkingImage);
+    pane.Refresh(WorkingImage, zoom);
   }
 }
 BENCHMARK(BM_PreviewRefresh)

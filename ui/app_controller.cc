@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "ui/credit.h"
 #include "ui/dialogs.h"
 #include "ui/numeric_field.h"
+#include "ui/options_panel.h"
 #include "ui/url_opener.h"
 
 namespace pixtrate {
@@ -70,6 +73,8 @@ void AppController::React(Reaction&& reaction) {
   if (reacting_) return;
   reacting_ = true;
   reaction();
+  // Options changed while the reaction ran: the code follows them now.
+  while (convert_pending_) ConvertWorkingImage();
   reacting_ = false;
   if (layout_pending_) {
     layout_pending_ = false;
@@ -82,8 +87,12 @@ void AppController::Start() {
   images_.CreateBlankImage(SourceImage, kStartWidth, kStartHeight);
   images_.DuplicateImage(SourceImage, WorkingImage);
 
+  requested_width_ = kStartWidth;
+  requested_height_ = kStartHeight;
+
   window_ =
       std::make_unique<MainWindow>(images_.NativeImageHandle(WorkingImage));
+  window_->options_panel()->Show(options_);
   window_->setAcceptDrops(true);
   window_->installEventFilter(this);
   preview_ = std::make_unique<PreviewPane>(images_, *window_);
@@ -98,7 +107,11 @@ void AppController::Connect() {
   MainWindow* w = window_.get();
   connect(w, &MainWindow::ButtonPressed, this,
           [this](ControlId id) { React([&] { OnButtonPressed(id); }); });
+  // The number follows the field even when the edit comes during a
+  // reaction (a conversion lets the window take keys): the next size or zoom
+  // applied is the one the field shows.
   connect(w, &MainWindow::FieldTextChanged, this, [this](ControlId id) {
+    TakeFieldNumber(id);
     React([&] { OnFieldEvent(id, /*is_edit=*/true); });
   });
   connect(w, &MainWindow::FieldFocusGained, this, [this](ControlId id) {
@@ -121,6 +134,64 @@ void AppController::Connect() {
   // on, and the next one applies the size.
   connect(&resize_timer_, &QTimer::timeout, this,
           [this] { React([&] { ApplyOutputSize(); }); });
+  ConnectOptions();
+}
+
+void AppController::ConnectOptions() {
+  OptionsPanel* panel = window_->options_panel();
+  connect(panel, &OptionsPanel::ThresholdEdited, this,
+          &AppController::OnThresholdEdited);
+  connect(panel, &OptionsPanel::DitherChosen, this, [this](Dither dither) {
+    ChangeOptions([&](OutputOptions& o) { o.dither = dither; });
+  });
+  connect(panel, &OptionsPanel::InvertToggled, this, [this](bool invert) {
+    ChangeOptions([&](OutputOptions& o) { o.invert = invert; });
+  });
+  connect(panel, &OptionsPanel::BackgroundChosen, this,
+          [this](Background background) {
+            ChangeOptions([&](OutputOptions& o) { o.background = background; });
+          });
+  connect(panel, &OptionsPanel::LayoutChosen, this, [this](BitLayout layout) {
+    ChangeOptions([&](OutputOptions& o) { o.layout = layout; });
+  });
+  connect(panel, &OptionsPanel::NameEdited, this, &AppController::OnNameEdited);
+  connect(panel, &OptionsPanel::StorageToggled, this, [this](Storage storage) {
+    ChangeOptions([&](OutputOptions& o) { o.storage = storage; });
+  });
+}
+
+template <typename Change>
+void AppController::ChangeOptions(Change&& change) {
+  OutputOptions next = options_;
+  change(next);
+  if (next == options_) return;
+  // A conversion copies the options when it starts, so a change that its
+  // row hook lets in never alters the options under it.
+  options_ = std::move(next);
+  convert_pending_ = true;
+  React([] {});
+}
+
+// A number above 255 (or below 0) counts as 255 (or 0) at once, and the
+// field shows the number in use, as a size field does after its clamp. A
+// number in range keeps the text as typed, an empty field counting as 0.
+void AppController::OnThresholdEdited(const QString& text) {
+  const int32_t typed = ReadFieldNumber(text.toLatin1().toStdString());
+  const int threshold = std::clamp<int32_t>(typed, 0, kMaxThreshold);
+  if (threshold != typed) {
+    window_->options_panel()->SetThresholdText(std::to_string(threshold));
+  }
+  ChangeOptions([&](OutputOptions& o) { o.threshold = threshold; });
+}
+
+// A name that cannot name the array is not used: the field says why, and
+// the code keeps the last good name.
+void AppController::OnNameEdited(const QString& text) {
+  const std::string name = text.toStdString();
+  const std::string problem = ArrayNameProblem(name);
+  window_->options_panel()->ShowNameProblem(problem);
+  if (!problem.empty()) return;
+  ChangeOptions([&](OutputOptions& o) { o.name = name; });
 }
 
 void AppController::OnButtonPressed(ControlId id) {
@@ -129,6 +200,12 @@ void AppController::OnButtonPressed(ControlId id) {
       ChooseAndLoad();
       break;
     case ControlId::kSaveButton:
+      if (!layout_problem_.empty()) {
+        dialogs_.ShowError(QStringLiteral("save code to file"),
+                           QStringLiteral("There is no code to save: %1.")
+                               .arg(QString::fromStdString(layout_problem_)));
+        break;
+      }
       // The saver gets its own copy of the text as it stands now.
       saver_->Save(window_->CodeText());
       break;
@@ -143,9 +220,17 @@ void AppController::OnButtonPressed(ControlId id) {
   }
 }
 
+void AppController::TakeFieldNumber(ControlId id) {
+  int32_t* number = id == ControlId::kWidthField    ? &requested_width_
+                    : id == ControlId::kHeightField ? &requested_height_
+                    : id == ControlId::kZoomField   ? &zoom_
+                                                    : nullptr;
+  if (number) *number = ReadFieldNumber(window_->ControlText(id));
+}
+
 void AppController::OnFieldEvent(ControlId id, bool is_edit) {
   if (id == ControlId::kZoomField) {
-    preview_->Refresh(WorkingImage);
+    preview_->Refresh(WorkingImage, zoom_);
   } else if (is_edit &&
              (id == ControlId::kWidthField || id == ControlId::kHeightField)) {
     resize_timer_.start();  // restarts a running timer
@@ -153,11 +238,12 @@ void AppController::OnFieldEvent(ControlId id, bool is_edit) {
 }
 
 void AppController::ChangeZoom(int step) {
-  const int64_t zoom =
-      int64_t{ReadFieldNumber(window_->ControlText(ControlId::kZoomField))} +
-      step;
-  window_->SetControlText(ControlId::kZoomField, std::to_string(zoom));
-  preview_->Refresh(WorkingImage);
+  // The field shows the 64-bit sum; its number is the sum's low 32 bits, as
+  // the fields' rule reads that text.
+  const int64_t shown = int64_t{zoom_} + step;
+  zoom_ = static_cast<int32_t>(shown);
+  window_->SetControlText(ControlId::kZoomField, std::to_string(shown));
+  preview_->Refresh(WorkingImage, zoom_);
 }
 
 void AppController::ChooseAndLoad() {
@@ -192,11 +278,15 @@ void AppController::Load(const QString& path) {
     return;
   }
   images_.Store(SourceImage, std::move(*image));
-  images_.DuplicateImage(SourceImage, WorkingImage);
+  // A picture is converted at its own size, straight from the source.
+  images_.ReleaseImage(ResampledImage);
+  picture_ = SourceImage;
+  requested_width_ = images_.GetImageWidth(SourceImage);
+  requested_height_ = images_.GetImageHeight(SourceImage);
   window_->SetControlText(ControlId::kWidthField,
-                          std::to_string(images_.GetImageWidth(WorkingImage)));
+                          std::to_string(requested_width_));
   window_->SetControlText(ControlId::kHeightField,
-                          std::to_string(images_.GetImageHeight(WorkingImage)));
+                          std::to_string(requested_height_));
   ConvertWorkingImage();
 }
 
@@ -205,8 +295,7 @@ void AppController::ApplyOutputSize() {
   if (!images_.ImageExists(WorkingImage)) return;
   const OutputSize size = pixtrate::ApplyOutputSize(
       images_.GetImageWidth(WorkingImage), images_.GetImageHeight(WorkingImage),
-      ReadFieldNumber(window_->ControlText(ControlId::kWidthField)),
-      ReadFieldNumber(window_->ControlText(ControlId::kHeightField)),
+      requested_width_, requested_height_,
       window_->ControlState(ControlId::kKeepAspectCheck) == 1);
   if (size.height_changed) {
     window_->SetControlText(ControlId::kHeightField,
@@ -215,18 +304,63 @@ void AppController::ApplyOutputSize() {
   if (size.width_changed) {
     window_->SetControlText(ControlId::kWidthField, std::to_string(size.width));
   }
-  ResampleCopy(images_, SourceImage, WorkingImage, size.width, size.height);
+  requested_width_ = size.width;
+  requested_height_ = size.height;
+  ResampleSource(size.width, size.height);
   ConvertWorkingImage();
   resize_timer_.stop();
 }
 
+void AppController::ResampleSource(int width, int height) {
+  if (width == images_.GetImageWidth(SourceImage) &&
+      height == images_.GetImageHeight(SourceImage)) {
+    images_.ReleaseImage(ResampledImage);
+    picture_ = SourceImage;
+    return;
+  }
+  // A working image of another size is made anew from the picture anyway;
+  // it goes first, so that no more than one old picture is held meanwhile.
+  if (width != images_.GetImageWidth(WorkingImage) ||
+      height != images_.GetImageHeight(WorkingImage)) {
+    images_.ReleaseImage(WorkingImage);
+  }
+  picture_ = ResampledImage;
+  // Without memory for the picture, the working image goes too: the code
+  // view empties, the preview stays, and sizes wait for the next load.
+  if (!ResampleCopy(images_, SourceImage, ResampledImage, width, height)) {
+    images_.ReleaseImage(WorkingImage);
+  }
+}
+
 void AppController::ConvertWorkingImage() {
+  // The options as they stand now; a change while this runs converts again.
+  convert_pending_ = false;
+  const OutputOptions options = options_;
+  layout_problem_ =
+      images_.ImageExists(picture_)
+          ? LayoutSizeProblem(options.layout, images_.GetImageWidth(picture_),
+                              images_.GetImageHeight(picture_))
+          : std::string();
+  // A layout that cannot hold the picture gives no code, but the preview
+  // still shows the picture as every other layout would hold it.
+  OutputOptions made = options;
+  if (!layout_problem_.empty()) made.layout = BitLayout::kPixtrate;
   since_events_.start();
-  std::string text = GenerateImageCode(
-      images_, WorkingImage, [this](int y, int h) { OnRowDone(y, h); });
+  std::string text =
+      GenerateImageCodeFrom(images_, picture_, WorkingImage, made,
+                            [this](int y, int h) { OnRowDone(y, h); });
+  if (!layout_problem_.empty()) text.clear();
   window_->RepaintProgress();
   window_->SetCodeText(std::move(text));
-  preview_->Refresh(WorkingImage);
+  std::string note;
+  if (!layout_problem_.empty()) {
+    note = layout_problem_ + ".\n\nChoose a smaller size or another layout.";
+    note[0] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+  }
+  window_->SetCodeNote(note);
+  window_->options_panel()->ShowLayoutProblem(layout_problem_);
+  preview_->Refresh(WorkingImage, zoom_);
 }
 
 void AppController::OnRowDone(int y, int height) {

@@ -7,9 +7,12 @@
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/image_table.h"
+#include "core/output_options.h"
 #include "ui/code_saver.h"
 #include "ui/control_ids.h"
 #include "ui/main_window.h"
@@ -20,15 +23,24 @@ namespace pixtrate {
 class Dialogs;
 class UrlOpener;
 
+// The picture at the output size before any decision, when it is not the
+// source itself: the option controls convert again from here.
+inline constexpr ImageId ResampledImage = 2;
+
 // The open dialog's filters: "All Files", and "Image Files", the one in
 // effect, with the usual names of every kind of file the loader reads.
 QStringList OpenDialogFilters();
 
-// The program's only long-lived logic. It owns the source image (slot 0) and
-// the working image (slot 1), builds the window and reacts to what the user
-// does there. Loads and size changes end on the same road: copy the source
-// into the working image, resample it to the output size, generate the code
-// from it, show the code and refresh the preview.
+// The program's only long-lived logic. It owns the source image (slot 0),
+// the working image (slot 1) and the source resampled to the output size
+// (slot 2), builds the window and reacts to what the user does there. Loads
+// and size changes end on the same road: resample the source to the output
+// size, generate the code from it into the working image, show the code and
+// refresh the preview. An option change takes only the last two steps, at
+// once, from the resampled picture.
+//
+// What the fields and the option controls show is held here as numbers and
+// options, taken from each edit as it is made; the controls only show them.
 //
 // Reactions run one at a time. A conversion lets the window catch up between
 // rows, and every dialog runs an event loop of its own; an event that arrives
@@ -60,6 +72,9 @@ class AppController : public QObject {
   ImageTable& images() { return images_; }
   const QString& LastLoadPath() const { return last_load_path_; }
   bool ResizePending() const { return resize_timer_.isActive(); }
+  // What the code is made with now.
+  const OutputOptions& Options() const { return options_; }
+  int32_t Zoom() const { return zoom_; }
 
  signals:
   // The user asked to close the window; the program should leave its loop.
@@ -76,12 +91,24 @@ class AppController : public QObject {
   template <typename Reaction>
   void React(Reaction&& reaction);
   void Connect();
+  void ConnectOptions();
   void OnButtonPressed(ControlId id);
+  // Takes the number of an edited size or zoom field.
+  void TakeFieldNumber(ControlId id);
   void OnFieldEvent(ControlId id, bool is_edit);
+  void OnThresholdEdited(const QString& text);
+  void OnNameEdited(const QString& text);
+  // Applies `change` to the options; a real change converts again, at once
+  // or, when it comes while a reaction runs, as soon as that is over.
+  template <typename Change>
+  void ChangeOptions(Change&& change);
   void ChooseAndLoad();
   void Load(const QString& path);
   void ApplyOutputSize();
-  // Generates the code from the working image, shows it and the preview.
+  // Brings the source to the output size in picture_.
+  void ResampleSource(int width, int height);
+  // Generates the code from picture_ into the working image and shows the
+  // code and the preview.
   void ConvertWorkingImage();
   // Called by the generator after each row: lets the window process input
   // and advances the progress bar.
@@ -96,6 +123,18 @@ class AppController : public QObject {
   std::unique_ptr<CodeSaver> saver_;
   QTimer resize_timer_;
   QString last_load_path_;
+  // The numbers of the width, height and zoom fields (read by the fields'
+  // rule) and the options the code is made with.
+  int32_t requested_width_ = 0;
+  int32_t requested_height_ = 0;
+  int32_t zoom_ = 100;
+  OutputOptions options_;
+  // The picture the code is made from: the source when the output size is
+  // its own, else ResampledImage.
+  ImageId picture_ = SourceImage;
+  // Why the layout cannot hold the picture, or empty.
+  std::string layout_problem_;
+  bool convert_pending_ = false;
   bool reacting_ = false;
   // A size change that came while a reaction ran; the layout follows it
   // once the reaction is over.

@@ -76,6 +76,12 @@ void CodeView::SetText(std::string text) {
   viewport()->update();
 }
 
+void CodeView::SetNote(const QString& note) {
+  if (note == note_) return;
+  note_ = note;
+  viewport()->update();
+}
+
 size_t CodeView::LineEnd(size_t line) const {
   size_t end = line + 1 < line_starts_.size() ? line_starts_[line + 1] - 1
                                               : text_.size();
@@ -127,6 +133,12 @@ bool CodeView::event(QEvent* event) {
 
 void CodeView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
+  if (text_.empty() && !note_.isEmpty()) {
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8),
+                     Qt::AlignCenter | Qt::TextWordWrap, note_);
+    return;
+  }
   const QRect exposed = event->rect();
   const int top = verticalScrollBar()->value();
   const int left = kMargin - horizontalScrollBar()->value();

@@ -2,6 +2,7 @@
 #define PIXTRATE_UI_CODE_VIEW_H_
 
 #include <QAbstractScrollArea>
+#include <QString>
 #include <array>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ class CodeView : public QAbstractScrollArea {
   // Replaces the whole text and shows it from its first line.
   void SetText(std::string text);
   const std::string& Text() const { return text_; }
+  // Shown, word-wrapped, while there is no text: why there is no code. It
+  // is no part of the text, so it is neither selected, copied nor saved.
+  void SetNote(const QString& note);
+  const QString& Note() const { return note_; }
 
   // The memory the view holds for its text, line table included.
   size_t MemoryBytes() const {
@@ -62,6 +67,7 @@ class CodeView : public QAbstractScrollArea {
   double Advance(size_t begin, size_t end) const;
 
   std::string text_;
+  QString note_;
   std::vector<size_t> line_starts_{0};
   // Single-byte text: each byte's advance comes from one table.
   std::array<double, 256> advance_{};

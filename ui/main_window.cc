@@ -6,12 +6,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <vector>
 
 #include "ui/code_view.h"
 #include "ui/credit.h"
 #include "ui/image_view.h"
 #include "ui/link_label.h"
 #include "ui/numeric_field.h"
+#include "ui/options_panel.h"
 #include "ui/pane_splitter.h"
 #include "ui/scroll_area.h"
 
@@ -141,12 +143,19 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   connect(main_splitter_, &PaneSplitter::Divided, this,
           [this] { emit SplitterDivided(ControlId::kMainSplitter); });
 
+  // The options come after the sixteen controls, which keeps their order of
+  // creation and so their stacking.
+  options_panel_ = new OptionsPanel(this);
+
   // Tab order; the splitter took two of these, which reorders Qt's chain.
-  QWidget* order[] = {load_button_,       width_field_,     height_field_,
-                      keep_aspect_check_, zoom_out_button_, zoom_in_button_,
-                      zoom_field_,        save_button_,     preview_area_,
-                      code_view_};
-  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+  // The options follow "save code ...", before the preview and the code.
+  std::vector<QWidget*> order = {
+      load_button_,     width_field_,    height_field_, keep_aspect_check_,
+      zoom_out_button_, zoom_in_button_, zoom_field_,   save_button_};
+  for (QWidget* option : options_panel_->TabOrder()) order.push_back(option);
+  order.push_back(preview_area_);
+  order.push_back(code_view_);
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
   show();
@@ -252,6 +261,10 @@ void MainWindow::SetCodeText(std::string text) {
 }
 
 const std::string& MainWindow::CodeText() const { return code_view_->Text(); }
+
+void MainWindow::SetCodeNote(std::string_view note) {
+  code_view_->SetNote(FromBytes(note));
+}
 
 int MainWindow::ControlState(ControlId id) const {
   if (id != ControlId::kKeepAspectCheck) return 0;

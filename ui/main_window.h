@@ -21,14 +21,16 @@ class CodeView;
 class ImageView;
 class LinkLabel;
 class NumericField;
+class OptionsPanel;
 class PaneSplitter;
 class ScrollArea;
 
-// The program's only window: a fixed left column of buttons and fields, and a
-// right column (progress bar, preview above code) that ApplyLayout() fits to
-// the window's size. The window keeps no application state: it reports what
-// the user does through its signals, and whoever listens decides. Even a
-// close request only reports; the window stays open.
+// The program's only window: a fixed left column of buttons and fields with
+// the output options below them, and a right column (progress bar, preview
+// above code) that ApplyLayout() fits to the window's size. The window keeps no
+// application state: it reports what the user does through its signals, and
+// whoever listens decides. Even a close request only reports; the window stays
+// open.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -58,6 +60,9 @@ class MainWindow : public QWidget {
   std::string ControlText(ControlId id) const;
   void SetCodeText(std::string text);
   const std::string& CodeText() const;
+  // What the code view says while it holds no code, such as why the code
+  // cannot be made; empty for nothing.
+  void SetCodeNote(std::string_view note);
   // The check box: 1 when checked, else 0.
   int ControlState(ControlId id) const;
   // Values outside 0..kProgressRange show at the nearer end. The bar is
@@ -84,6 +89,7 @@ class MainWindow : public QWidget {
   CodeView* code_view() const { return code_view_; }
   QProgressBar* progress_bar() const { return progress_bar_; }
   PaneSplitter* main_splitter() const { return main_splitter_; }
+  OptionsPanel* options_panel() const { return options_panel_; }
 
  signals:
   void ButtonPressed(ControlId id);
@@ -130,6 +136,7 @@ class MainWindow : public QWidget {
   CodeView* code_view_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
   PaneSplitter* main_splitter_ = nullptr;
+  OptionsPanel* options_panel_ = nullptr;
 };
 
 }  // namespace pixtrate

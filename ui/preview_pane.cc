@@ -2,15 +2,12 @@
 
 #include <QRect>
 
-#include "core/field_rules.h"
 #include "core/resample.h"
 #include "ui/main_window.h"
 
 namespace pixtrate {
 
-void PreviewPane::Refresh(ImageId working) {
-  const int32_t zoom =
-      ReadFieldNumber(window_.ControlText(ControlId::kZoomField));
+void PreviewPane::Refresh(ImageId working, int32_t zoom) {
   if (!table_.ImageExists(working) || zoom <= 0) return;
   const int64_t width = int64_t{zoom} * table_.GetImageWidth(working) / 100;
   const int64_t height = int64_t{zoom} * table_.GetImageHeight(working) / 100;

@@ -1,14 +1,16 @@
 #ifndef PIXTRATE_UI_PREVIEW_PANE_H_
 #define PIXTRATE_UI_PREVIEW_PANE_H_
 
+#include <cstdint>
+
 #include "core/image_table.h"
 
 namespace pixtrate {
 
 class MainWindow;
 
-// Shows the working image at the zoom of the zoom field: a zoomed copy, the
-// preview image, goes into the preview view, and the preview area's content
+// Shows the working image at a zoom in percent: a zoomed copy, the preview
+// image, goes into the preview view, and the preview area's content
 // is sized to the view and its margin. Each refresh starts again from the
 // working image; nothing is cached.
 class PreviewPane {
@@ -31,7 +33,7 @@ class PreviewPane {
 
   // A zoom of 0 or below, one whose preview would be too large, or no image
   // at `working` changes nothing.
-  void Refresh(ImageId working);
+  void Refresh(ImageId working, int32_t zoom);
 
   ImageId PreviewImage() const { return preview_; }
 

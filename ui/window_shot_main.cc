@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   window.SetCodeText(
       pixtrate::GenerateImageCode(table, pixtrate::WorkingImage));
   pixtrate::PreviewPane preview(table, window);
-  preview.Refresh(pixtrate::WorkingImage);
+  preview.Refresh(pixtrate::WorkingImage, 100);
   window.ApplyLayout();
   QObject::connect(&window, &pixtrate::MainWindow::CloseRequested, &app,
                    &QApplication::quit);

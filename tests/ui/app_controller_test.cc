@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -23,12 +25,15 @@
 #include <vector>
 
 #include "core/image_code.h"
+#include "core/output_options.h"
+#include "input/loader.h"
 #include "tests/ui/qt_printers.h"
 #include "ui/code_view.h"
 #include "ui/credit.h"
 #include "ui/dialogs.h"
 #include "ui/image_view.h"
 #include "ui/numeric_field.h"
+#include "ui/options_panel.h"
 #include "ui/scroll_area.h"
 #include "ui/url_opener.h"
 
@@ -159,6 +164,33 @@ QString WriteTga(const QTemporaryDir& dir, const char* name, int w, int h,
   return path;
 }
 
+// A top-down 32-bit TGA file of 13 x 10 pixels: a grey ramp from black on
+// the left to 240 on the right, opaque in the upper five rows and mostly
+// transparent in the lower five, so that every output option changes its
+// code.
+QString WriteRamp(const QTemporaryDir& dir) {
+  constexpr int kWidth = 13;
+  constexpr int kHeight = 10;
+  QByteArray bytes(18, '\0');
+  bytes[2] = 2;
+  bytes[12] = kWidth;
+  bytes[14] = kHeight;
+  bytes[16] = 32;
+  bytes[17] = 0x28;  // top-down, 8 alpha bits
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const char grey = static_cast<char>(20 * x);
+      bytes.append(grey).append(grey).append(grey);
+      bytes.append(static_cast<char>(y < 5 ? 255 : 96));
+    }
+  }
+  const QString path = dir.filePath("ramp.tga");
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return path;
+}
+
 std::string Header(const std::string& code) {
   const size_t start = code.find("\r\n") + 2;
   return code.substr(start, code.find("\r\n", start) - start);
@@ -189,7 +221,7 @@ class AppControllerTest : public testing::Test {
   std::string Text(ControlId id) { return window().ControlText(id); }
 
   // Replaces a field's text by typing, as the user would.
-  void Type(NumericField* field, const char* text) {
+  void Type(QLineEdit* field, const char* text) {
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, text);
@@ -230,6 +262,7 @@ class AppControllerTest : public testing::Test {
               std::stoi(width));
   }
   QSize PreviewSize() { return window().preview_view()->size(); }
+  OptionsPanel& Panel() { return *window().options_panel(); }
   QSize ContentSize() { return window().preview_area()->Content()->size(); }
 
   ScriptedDialogs dialogs_;
@@ -405,6 +438,18 @@ TEST_F(AppControllerTest, ZoomButtonsStepByTenAndStopAtNothing) {
   EXPECT_EQ(PreviewSize(), QSize(3660, 960));
   EXPECT_FALSE(window().preview_view()->Shown().isNull());
   EXPECT_EQ(ContentSize(), QSize(3665, 965));
+
+  // The buttons add in 64 bits to the number the field reads as, the low 32
+  // bits of its text: past 2^31 - 1 the text reads as a negative number.
+  Type(window().zoom_field(), "2147483647");
+  EXPECT_EQ(controller_.Zoom(), 2147483647);
+  const QSize last_made = PreviewSize();  // of "2147", on the way
+  window().zoom_in_button()->click();
+  EXPECT_EQ(Text(ControlId::kZoomField), "2147483657");
+  EXPECT_EQ(controller_.Zoom(), -2147483639);
+  window().zoom_in_button()->click();
+  EXPECT_EQ(Text(ControlId::kZoomField), "-2147483629");
+  EXPECT_EQ(PreviewSize(), last_made);
 }
 
 // A dialog runs an event loop of its own while it waits for the user, and the
@@ -509,6 +554,235 @@ TEST_F(AppControllerRealDelayTest, AppliesTheSizeAfterTheDelay) {
   WaitForResize();
   EXPECT_GE(clock.elapsed(), 1000);
   EXPECT_EQ(controller_.images().GetImageHeight(WorkingImage), 64);
+}
+
+// The code and the preview that the picture in `path` gives with `options`,
+// converted apart from the window.
+struct Expected {
+  std::string code;
+  QImage preview;
+};
+Expected Convert(const QString& path, const OutputOptions& options) {
+  ImageTable table;
+  std::optional<RasterImage> picture =
+      LoadImage(QFile::encodeName(path).toStdString());
+  EXPECT_TRUE(picture.has_value());
+  if (picture) table.Store(0, std::move(*picture));
+  Expected expected;
+  expected.code = GenerateImageCodeFrom(table, 0, 1, options);
+  expected.preview = MakeDrawingImage(table.NativeImageHandle(1));
+  return expected;
+}
+
+// Each option converts again as soon as the user changes it, without the
+// size fields' delay, and the preview shows the new decision.
+TEST_F(AppControllerTest, EachOptionChangeConvertsAgainAtOnce) {
+  const QString path = WriteRamp(dir_);
+  controller_.LoadFile(path);
+  OptionsPanel& panel = Panel();
+  OutputOptions options;
+  ASSERT_EQ(window().CodeText(), Convert(path, options).code);
+  struct Step {
+    const char* what;
+    std::function<void()> user;
+    std::function<void(OutputOptions&)> expected;
+  };
+  const Step steps[] = {
+      {"threshold 60", [&] { Type(panel.threshold_field(), "60"); },
+       [](OutputOptions& o) { o.threshold = 60; }},
+      {"dithering atkinson",
+       [&] {
+         QTest::keyClick(panel.dither_combo(), Qt::Key_Down);
+         QTest::keyClick(panel.dither_combo(), Qt::Key_Down);
+       },
+       [](OutputOptions& o) { o.dither = Dither::kAtkinson; }},
+      {"invert",
+       [&] {
+         QTest::mouseClick(panel.invert_check(), Qt::LeftButton, {},
+                           QPoint(5, 10));
+       },
+       [](OutputOptions& o) { o.invert = true; }},
+      {"background white",
+       [&] { QTest::keyClick(panel.background_combo(), Qt::Key_Down); },
+       [](OutputOptions& o) { o.background = Background::kWhite; }},
+      {"layout xbm",
+       [&] { QTest::keyClick(panel.layout_combo(), Qt::Key_Down); },
+       [](OutputOptions& o) { o.layout = BitLayout::kXbm; }},
+      {"name logo", [&] { Type(panel.name_field(), "logo"); },
+       [](OutputOptions& o) { o.name = "logo"; }},
+      {"no PROGMEM",
+       [&] {
+         panel.progmem_check()->setFocus();
+         QTest::keyClick(panel.progmem_check(), Qt::Key_Space);
+       },
+       [](OutputOptions& o) { o.storage = Storage::kConst; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::string before = window().CodeText();
+    step.user();
+    step.expected(options);
+    EXPECT_EQ(controller_.Options(), options);
+    const Expected expected = Convert(path, options);
+    EXPECT_NE(expected.code, before) << "the step changes nothing";
+    EXPECT_EQ(window().CodeText(), expected.code);
+    EXPECT_EQ(window().preview_view()->Shown(), expected.preview);
+    EXPECT_FALSE(controller_.ResizePending());
+  }
+  // The options stay for the next size change and the next load.
+  Type(window().width_field(), "26");
+  Type(window().height_field(), "20");
+  WaitForResize();
+  EXPECT_EQ(Text(ControlId::kWidthField), "26");
+  EXPECT_NE(window().CodeText().find("#define logo_width 26"),
+            std::string::npos);
+  controller_.LoadFile(path);
+  EXPECT_EQ(window().CodeText(), Convert(path, options).code);
+}
+
+// The threshold field reads its number as the size fields do; a number
+// beyond 0 .. 255 is used at its nearest end at once, and the field shows it.
+TEST_F(AppControllerTest, TheThresholdIsClampedAndShownAsUsed) {
+  NumericField* field = Panel().threshold_field();
+  struct {
+    const char* text;
+    bool paste;  // else typed key by key
+    const char* shown;
+    int used;
+  } const cases[] = {
+      {"300", false, "255", 255},
+      {"1000", false, "255", 255},   // "100" is taken, then "1000" clamped
+      {"0128", false, "0128", 128},  // in range: kept as typed, as "0122" is
+      {"4294967295", true, "0", 0},  // low 32 bits: -1
+      {"$3c", true, "$3c", 60},
+      {"", false, "", 0},  // no digits read as 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    field->setFocus();
+    field->selectAll();
+    if (c.paste) {
+      QApplication::clipboard()->setText(c.text);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else if (*c.text == '\0') {
+      QTest::keyClick(field, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(field, c.text);
+    }
+    EXPECT_EQ(field->text().toStdString(), c.shown);
+    EXPECT_EQ(controller_.Options().threshold, c.used);
+  }
+  // Threshold 0: only black is dark, and the start-up picture is black.
+  OutputOptions options;
+  options.threshold = 0;
+  ImageTable reference;
+  reference.CreateBlankImage(0, 122, 32);
+  EXPECT_EQ(window().CodeText(), GenerateImageCode(reference, 0, options));
+}
+
+// A name that cannot name the array is not used: the field is marked, says
+// why on hover, and the code keeps the last good name.
+TEST_F(AppControllerTest, AnInvalidNameIsRefusedAndTheCodeKeepsTheLastGood) {
+  QLineEdit* field = Panel().name_field();
+  const QColor plain = field->palette().color(QPalette::Base);
+  const auto first_line = [&] {
+    const std::string& code = window().CodeText();
+    return code.substr(0, code.find("\r\n"));
+  };
+  const auto line_for = [](const char* name) {
+    return "static const uint8_t PROGMEM " + std::string(name) + "[] = {";
+  };
+  // Typed key by key: each prefix that is a good name is taken on the way.
+  struct {
+    const char* typed;
+    const char* kept;
+  } const refused[] = {
+      {"2fast", "imageData"},  // refused from its first key on
+      {"int", "in"},           // a keyword; "in" was good
+      {"", "in"},
+      {"logo-2", "logo"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    field->setFocus();
+    field->selectAll();
+    if (*c.typed == '\0') {
+      QTest::keyClick(field, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(field, c.typed);
+    }
+    EXPECT_EQ(field->text(), c.typed) << "the field keeps what was typed";
+    EXPECT_TRUE(Panel().NameRefused());
+    EXPECT_NE(field->palette().color(QPalette::Base), plain);
+    const std::string reason = ArrayNameProblem(c.typed);
+    ASSERT_FALSE(reason.empty());
+    EXPECT_TRUE(field->toolTip().contains(QString::fromStdString(reason)))
+        << field->toolTip().toStdString();
+    EXPECT_EQ(controller_.Options().name, c.kept);
+    EXPECT_EQ(first_line(), line_for(c.kept));
+  }
+
+  Type(field, "logo_2");
+  EXPECT_FALSE(Panel().NameRefused());
+  EXPECT_EQ(field->palette().color(QPalette::Base), plain);
+  EXPECT_FALSE(field->toolTip().contains("Not used"));
+  EXPECT_EQ(first_line(), line_for("logo_2"));
+}
+
+// A picture too large for the sprite layout gives no code: the code view says
+// why, saving says so instead of writing an empty file, and the rest keeps
+// working until the size or the layout fits.
+TEST_F(AppControllerTest, ASpriteTooLargeSaysWhyAndTheRestKeepsWorking) {
+  const QString path = WriteTga(dir_, "wide.tga", 300, 20, {0, 0, 0});
+  controller_.LoadFile(path);
+  QComboBox* layout = Panel().layout_combo();
+  QTest::keyClick(layout, Qt::Key_End);
+  ASSERT_EQ(layout->currentText(), "sprite");
+  const std::string problem = LayoutSizeProblem(BitLayout::kSprite, 300, 20);
+  EXPECT_EQ(window().CodeText(), "");
+  const QString note = window().code_view()->Note();
+  EXPECT_TRUE(note.contains(QString::fromStdString(problem.substr(1))))
+      << note.toStdString();
+  EXPECT_EQ(layout->toolTip().toStdString(), problem);
+  EXPECT_EQ(PreviewSize(), QSize(300, 20)) << "the picture is still shown";
+
+  dialogs_.errors_expected = true;
+  window().save_button()->click();  // no save dialog comes up
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_TRUE(dialogs_.errors[0].contains(QString::fromStdString(problem)));
+
+  Type(window().width_field(), "200");
+  WaitForResize();
+  EXPECT_EQ(Header(window().CodeText()), " 0xC8, 0x14,");
+  EXPECT_TRUE(window().code_view()->Note().isEmpty());
+  controller_.LoadFile(path);  // 300 wide again
+  EXPECT_EQ(window().CodeText(), "");
+  QTest::keyClick(layout, Qt::Key_Up);  // pages hold any size
+  EXPECT_NE(window().CodeText().find("#define imageData_width 300"),
+            std::string::npos);
+  EXPECT_TRUE(window().code_view()->Note().isEmpty());
+}
+
+// An option changed while a reaction runs (here under a dialog; in use, keys
+// that a long conversion lets through) converts once that reaction is over,
+// and not before.
+TEST_F(AppControllerTest, AnOptionChangedDuringAReactionConvertsAfterIt) {
+  const QString path = WriteRamp(dir_);
+  controller_.LoadFile(path);
+  const std::string code = window().CodeText();
+  dialogs_.save_answers = {QString()};  // cancelled
+  dialogs_.while_open = [&] {
+    Type(Panel().threshold_field(), "60");
+    QTest::mouseClick(Panel().invert_check(), Qt::LeftButton, {},
+                      QPoint(5, 10));
+    EXPECT_TRUE(window().CodeText() == code) << "converted under the dialog";
+  };
+  window().save_button()->click();
+  dialogs_.while_open = nullptr;
+  OutputOptions options;
+  options.threshold = 60;
+  options.invert = true;
+  EXPECT_EQ(window().CodeText(), Convert(path, options).code);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/code_view.h"
 #include "ui/link_label.h"
 #include "ui/numeric_field.h"
+#include "ui/options_panel.h"
 #include "ui/pane_splitter.h"
 #include "ui/scroll_area.h"
 
@@ -225,10 +226,13 @@ TEST(MainWindowTest, TabWalksTheControlsInOrderAndFieldsReportFocus) {
   QSignalSpy gained(&window, &MainWindow::FieldFocusGained);
   QSignalSpy lost(&window, &MainWindow::FieldFocusLost);
   window.load_button()->setFocus();
-  const char* order[] = {"WidthField",    "HeightField",  "KeepAspectCheck",
-                         "ZoomOutButton", "ZoomInButton", "ZoomField",
-                         "SaveButton",    "PreviewArea",  "CodeView",
-                         "LoadButton"};
+  // The sixteen keep their order; the options follow "save code ...".
+  const char* order[] = {"WidthField",    "HeightField",     "KeepAspectCheck",
+                         "ZoomOutButton", "ZoomInButton",    "ZoomField",
+                         "SaveButton",    "ThresholdField",  "DitherCombo",
+                         "InvertCheck",   "BackgroundCombo", "LayoutCombo",
+                         "NameField",     "ProgmemCheck",    "PreviewArea",
+                         "CodeView",      "LoadButton"};
   for (const char* name : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -236,6 +240,11 @@ TEST(MainWindowTest, TabWalksTheControlsInOrderAndFieldsReportFocus) {
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "CodeView");
+  for (const char* name : {"PreviewArea", "ProgmemCheck"}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                    Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+  }
   // Width, height and zoom field each gained and lost the focus once.
   EXPECT_EQ(gained.count(), 3);
   EXPECT_EQ(lost.count(), 3);
@@ -268,7 +277,8 @@ TEST(MainWindowTest, TabShowsAFocusMarkOnThePreviewAreaAndTheCodeView) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QWidget* area = window.preview_area();
   QWidget* code = window.code_view();
-  window.save_button()->setFocus();
+  // The last option comes right before the preview.
+  window.options_panel()->progmem_check()->setFocus();
   QApplication::processEvents();
   EXPECT_FALSE(FocusMarkShown(area));
   EXPECT_FALSE(FocusMarkShown(code));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QScrollBar>
 
+#include "core/field_rules.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
 #include "ui/scroll_area.h"
@@ -20,9 +21,10 @@ class PreviewPaneTest : public testing::Test {
     ASSERT_TRUE(table_.CreateBlankImage(WorkingImage, 122, 32));
     window_.ApplyLayout();
   }
+  // The zoom as the controller reads it from the field.
   void Refresh(const char* zoom) {
     window_.SetControlText(ControlId::kZoomField, zoom);
-    pane_.Refresh(WorkingImage);
+    pane_.Refresh(WorkingImage, ReadFieldNumber(zoom));
     // The scroll bars are laid out by a posted request.
     QApplication::processEvents();
   }
