@@ -66,6 +66,31 @@ void BM_StartUpToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond);
 
+// Makes the source a 2000 x 2000 picture of the given depth.
+void FillSource(ImageTable& images, int depth) {
+  images.CreateBlankImage(SourceImage, kSide, kSide, depth);
+  const std::vector<uint8_t> rgb = MakeRgb();
+  PixelAccess access = images.OpenPixelAccess(SourceImage);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * kSide + x) * 3];
+      access.WritePixel(x, y, MakeColor(p[0], p[1], p[2]));
+    }
+  }
+}
+
+// Types a square output size into both fields and waits until the
+// controller has applied it (its resize delay being 0).
+void ApplySide(AppController& controller, int side) {
+  MainWindow& window = controller.window();
+  window.SetControlText(ControlId::kWidthField, std::to_string(side));
+  window.SetControlText(ControlId::kHeightField, std::to_string(side));
+  // As edits of both fields would.
+  emit window.FieldTextChanged(ControlId::kWidthField);
+  emit window.FieldTextChanged(ControlId::kHeightField);
+  while (controller.ResizePending()) QApplication::processEvents();
+}
+
 // A 2000 x 2000 source of the given depth, resized by turns to 1999 x 1999
 // and back, each time from the timer's expiry to the code and preview shown.
 void BM_SizeChange(benchmark::State& state) {
@@ -73,31 +98,11 @@ void BM_SizeChange(benchmark::State& state) {
   NoUrls urls;
   AppController controller(dialogs, urls, std::chrono::milliseconds(0));
   controller.Start();
-  ImageTable& images = controller.images();
-  images.CreateBlankImage(SourceImage, kSide, kSide,
-                          static_cast<int>(state.range(0)));
-  {
-    const std::vector<uint8_t> rgb = MakeRgb();
-    PixelAccess access = images.OpenPixelAccess(SourceImage);
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * kSide + x) * 3];
-        access.WritePixel(x, y, MakeColor(p[0], p[1], p[2]));
-      }
-    }
-  }
-  MainWindow& window = controller.window();
+  FillSource(controller.images(), static_cast<int>(state.range(0)));
   int side = kSide - 1;
   for (auto _ : state) {
-    state.PauseTiming();
-    window.SetControlText(ControlId::kWidthField, std::to_string(side));
-    window.SetControlText(ControlId::kHeightField, std::to_string(side));
-    // As edits of both fields would.
-    emit window.FieldTextChanged(ControlId::kWidthField);
-    emit window.FieldTextChanged(ControlId::kHeightField);
-    state.ResumeTiming();
-    while (controller.ResizePending()) QApplication::processEvents();
-    Paint(window);
+    ApplySide(controller, side);
+    Paint(controller.window());
     side = side == kSide ? kSide - 1 : kSide;
   }
   state.counters["max_rss_mb"] = MaxRssMb();
@@ -120,20 +125,27 @@ void BM_LoadJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
 
-// One option of the panel changed by turns between two values on a loaded
-// 2000 x 2000 picture, from the control's report to the code and the
-// preview painted. The window promises this within 120 ms.
+// One option of the panel changed by turns between two values, from the
+// control's report to the code and the preview painted: on a 2000 x 2000
+// JPEG at its own size, and on a 32-bit 2000 x 2000 picture shown at
+// 1999 x 1999, which is resampled again for each change. The window
+// promises this within 120 ms.
 enum class Option { kThreshold, kDither, kInvert, kLayout, kName };
 
 void BM_OptionChange(benchmark::State& state) {
   QTemporaryDir dir;
-  const QString path = dir.filePath("photo.jpg");
-  WriteJpeg(QFile::encodeName(path).toStdString(), MakeRgb());
   NoDialogs dialogs;
   NoUrls urls;
-  AppController controller(dialogs, urls);
+  AppController controller(dialogs, urls, std::chrono::milliseconds(0));
   controller.Start();
-  controller.LoadFile(path);
+  if (state.range(1) == 0) {
+    const QString path = dir.filePath("photo.jpg");
+    WriteJpeg(QFile::encodeName(path).toStdString(), MakeRgb());
+    controller.LoadFile(path);
+  } else {
+    FillSource(controller.images(), 32);
+    ApplySide(controller, kSide - 1);
+  }
   OptionsPanel& panel = *controller.window().options_panel();
   const auto option = static_cast<Option>(state.range(0));
   bool turn = false;
@@ -164,8 +176,9 @@ void BM_OptionChange(benchmark::State& state) {
   state.counters["max_rss_mb"] = MaxRssMb();
 }
 BENCHMARK(BM_OptionChange)
-    ->ArgName("option")  // threshold, dither, invert, layout, name
-    ->DenseRange(0, 4)
+    ->ArgNames({"option",
+                "resized"})  // threshold, dither, invert, layout, name
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

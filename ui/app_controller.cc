@@ -87,8 +87,8 @@ void AppController::Start() {
   images_.CreateBlankImage(SourceImage, kStartWidth, kStartHeight);
   images_.DuplicateImage(SourceImage, WorkingImage);
 
-  requested_width_ = kStartWidth;
-  requested_height_ = kStartHeight;
+  requested_width_ = output_width_ = kStartWidth;
+  requested_height_ = output_height_ = kStartHeight;
 
   window_ =
       std::make_unique<MainWindow>(images_.NativeImageHandle(WorkingImage));
@@ -279,10 +279,8 @@ void AppController::Load(const QString& path) {
   }
   images_.Store(SourceImage, std::move(*image));
   // A picture is converted at its own size, straight from the source.
-  images_.ReleaseImage(ResampledImage);
-  picture_ = SourceImage;
-  requested_width_ = images_.GetImageWidth(SourceImage);
-  requested_height_ = images_.GetImageHeight(SourceImage);
+  requested_width_ = output_width_ = images_.GetImageWidth(SourceImage);
+  requested_height_ = output_height_ = images_.GetImageHeight(SourceImage);
   window_->SetControlText(ControlId::kWidthField,
                           std::to_string(requested_width_));
   window_->SetControlText(ControlId::kHeightField,
@@ -304,42 +302,34 @@ void AppController::ApplyOutputSize() {
   if (size.width_changed) {
     window_->SetControlText(ControlId::kWidthField, std::to_string(size.width));
   }
-  requested_width_ = size.width;
-  requested_height_ = size.height;
-  ResampleSource(size.width, size.height);
+  requested_width_ = output_width_ = size.width;
+  requested_height_ = output_height_ = size.height;
   ConvertWorkingImage();
   resize_timer_.stop();
-}
-
-void AppController::ResampleSource(int width, int height) {
-  if (width == images_.GetImageWidth(SourceImage) &&
-      height == images_.GetImageHeight(SourceImage)) {
-    images_.ReleaseImage(ResampledImage);
-    picture_ = SourceImage;
-    return;
-  }
-  // A working image of another size is made anew from the picture anyway;
-  // it goes first, so that no more than one old picture is held meanwhile.
-  if (width != images_.GetImageWidth(WorkingImage) ||
-      height != images_.GetImageHeight(WorkingImage)) {
-    images_.ReleaseImage(WorkingImage);
-  }
-  picture_ = ResampledImage;
-  // Without memory for the picture, the working image goes too: the code
-  // view empties, the preview stays, and sizes wait for the next load.
-  if (!ResampleCopy(images_, SourceImage, ResampledImage, width, height)) {
-    images_.ReleaseImage(WorkingImage);
-  }
 }
 
 void AppController::ConvertWorkingImage() {
   // The options as they stand now; a change while this runs converts again.
   convert_pending_ = false;
   const OutputOptions options = options_;
+  // Only the source and the working image are kept. At the source's own
+  // size the code is made straight from the source; at any other size the
+  // source is resampled into the working image again for each conversion,
+  // which costs an option change a few tens of milliseconds at 2000 x 2000
+  // where holding the resampled picture would cost 16 MB.
+  ImageId picture = SourceImage;
+  if (output_width_ != images_.GetImageWidth(SourceImage) ||
+      output_height_ != images_.GetImageHeight(SourceImage)) {
+    picture = WorkingImage;
+    // Without memory for the picture the working image is gone: the code
+    // view empties, the preview stays, and sizes wait for the next load.
+    ResampleCopy(images_, SourceImage, WorkingImage, output_width_,
+                 output_height_);
+  }
   layout_problem_ =
-      images_.ImageExists(picture_)
-          ? LayoutSizeProblem(options.layout, images_.GetImageWidth(picture_),
-                              images_.GetImageHeight(picture_))
+      images_.ImageExists(picture)
+          ? LayoutSizeProblem(options.layout, images_.GetImageWidth(picture),
+                              images_.GetImageHeight(picture))
           : std::string();
   // A layout that cannot hold the picture gives no code, but the preview
   // still shows the picture as every other layout would hold it.
@@ -347,7 +337,7 @@ void AppController::ConvertWorkingImage() {
   if (!layout_problem_.empty()) made.layout = BitLayout::kPixtrate;
   since_events_.start();
   std::string text =
-      GenerateImageCodeFrom(images_, picture_, WorkingImage, made,
+      GenerateImageCodeFrom(images_, picture, WorkingImage, made,
                             [this](int y, int h) { OnRowDone(y, h); });
   if (!layout_problem_.empty()) text.clear();
   window_->RepaintProgress();

@@ -23,21 +23,17 @@ namespace pixtrate {
 class Dialogs;
 class UrlOpener;
 
-// The picture at the output size before any decision, when it is not the
-// source itself: the option controls convert again from here.
-inline constexpr ImageId ResampledImage = 2;
-
 // The open dialog's filters: "All Files", and "Image Files", the one in
 // effect, with the usual names of every kind of file the loader reads.
 QStringList OpenDialogFilters();
 
-// The program's only long-lived logic. It owns the source image (slot 0),
-// the working image (slot 1) and the source resampled to the output size
-// (slot 2), builds the window and reacts to what the user does there. Loads
-// and size changes end on the same road: resample the source to the output
-// size, generate the code from it into the working image, show the code and
-// refresh the preview. An option change takes only the last two steps, at
-// once, from the resampled picture.
+// The program's only long-lived logic. It owns the source image (slot 0)
+// and the working image (slot 1), builds the window and reacts to what the
+// user does there. Loads, size changes and option changes end on the same
+// road: resample the source to the output size into the working image (or,
+// at the source's own size, take the source as it is), generate the code
+// from it into the working image, show the code and refresh the preview.
+// An option change takes that road at once, without the resize delay.
 //
 // What the fields and the option controls show is held here as numbers and
 // options, taken from each edit as it is made; the controls only show them.
@@ -105,10 +101,8 @@ class AppController : public QObject {
   void ChooseAndLoad();
   void Load(const QString& path);
   void ApplyOutputSize();
-  // Brings the source to the output size in picture_.
-  void ResampleSource(int width, int height);
-  // Generates the code from picture_ into the working image and shows the
-  // code and the preview.
+  // Brings the source to the output size in the working image, generates
+  // the code from it and shows the code and the preview.
   void ConvertWorkingImage();
   // Called by the generator after each row: lets the window process input
   // and advances the progress bar.
@@ -129,9 +123,9 @@ class AppController : public QObject {
   int32_t requested_height_ = 0;
   int32_t zoom_ = 100;
   OutputOptions options_;
-  // The picture the code is made from: the source when the output size is
-  // its own, else ResampledImage.
-  ImageId picture_ = SourceImage;
+  // The output size last applied, which the code is made at.
+  int output_width_ = 0;
+  int output_height_ = 0;
   // Why the layout cannot hold the picture, or empty.
   std::string layout_problem_;
   bool convert_pending_ = false;
