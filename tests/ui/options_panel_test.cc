@@ -74,7 +74,9 @@ TEST(OptionsPanelTest, RowsFitBetweenTheSaveButtonAndTheLinkAt600x400) {
           << "over " << other->objectName().toStdString();
     }
     for (const QRect& earlier : placed) {
-      if (at.top() != earlier.top()) EXPECT_FALSE(at.intersects(earlier));
+      if (at.top() != earlier.top()) {
+        EXPECT_FALSE(at.intersects(earlier));
+      }
     }
     placed.push_back(at);
     QString text;
