@@ -28,10 +28,27 @@ std::string HeaderEnd(const std::string& guard) {
   return "#endif /* " + guard + " */\r\n";
 }
 
-// The guard is named after the output file, or after the first array when
-// the header goes to standard output.
-std::string GuardFor(const CliOptions& options, const std::string& first_name) {
-  return IncludeGuardFor(options.output ? *options.output : first_name);
+// Writes the output: with --header its start, then the arrays that
+// `write_arrays` writes, then with --header its end. The guard is named
+// after the output file, or after the first array when the header goes to
+// standard output. Returns the exit status, after the message on failure.
+template <typename WriteArrays>
+int WriteOutput(const CliOptions& options, const std::string& first_name,
+                WriteArrays write_arrays) {
+  const std::string guard =
+      IncludeGuardFor(options.output ? *options.output : first_name);
+  CliOutput output(options.output);
+  const bool written =
+      output.Open() &&
+      (!options.header ||
+       output.Write(HeaderStart(guard, options.code.storage))) &&
+      write_arrays(output) &&
+      (!options.header || output.Write(HeaderEnd(guard))) && output.Commit();
+  if (!written) {
+    Complain(output.name(), output.error());
+    return kExitFailed;
+  }
+  return kExitOk;
 }
 
 // Loads, sizes and checks a picture; false with the reason.
@@ -53,23 +70,13 @@ int ConvertOne(const CliOptions& options) {
     Complain(path, reason);
     return kExitFailed;
   }
-  const std::string guard = GuardFor(options, options.code.name);
-  CliOutput output(options.output);
-  // The generator may repaint the source: it is not needed afterwards.
-  const bool written =
-      output.Open() &&
-      (!options.header ||
-       output.Write(HeaderStart(guard, options.code.storage))) &&
-      WriteImageCode(
-          table, SourceImage, options.code,
-          [&](std::string_view piece) { return output.Write(piece); }) &&
-      output.Write("\r\n") &&
-      (!options.header || output.Write(HeaderEnd(guard))) && output.Commit();
-  if (!written) {
-    Complain(output.name(), output.error());
-    return kExitFailed;
-  }
-  return kExitOk;
+  return WriteOutput(options, options.code.name, [&](CliOutput& output) {
+    // The generator may repaint the source: it is not needed afterwards.
+    return WriteImageCode(
+               table, SourceImage, options.code,
+               [&](std::string_view piece) { return output.Write(piece); }) &&
+           output.Write("\r\n");
+  });
 }
 
 struct Converted {
@@ -120,21 +127,12 @@ int ConvertSeveral(const CliOptions& options) {
   }
   if (failed) return kExitFailed;
 
-  const std::string guard = GuardFor(options, names.front());
-  CliOutput output(options.output);
-  bool written =
-      output.Open() && (!options.header ||
-                        output.Write(HeaderStart(guard, options.code.storage)));
-  for (const Converted& result : results) {
-    written = written && output.Write(result.text) && output.Write("\r\n");
-  }
-  written = written && (!options.header || output.Write(HeaderEnd(guard))) &&
-            output.Commit();
-  if (!written) {
-    Complain(output.name(), output.error());
-    return kExitFailed;
-  }
-  return kExitOk;
+  return WriteOutput(options, names.front(), [&](CliOutput& output) {
+    for (const Converted& result : results) {
+      if (!output.Write(result.text) || !output.Write("\r\n")) return false;
+    }
+    return true;
+  });
 }
 
 }  // namespace

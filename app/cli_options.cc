@@ -157,19 +157,6 @@ const OptionSpec* OptionNamed(std::string_view name) {
   return nullptr;
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  text.remove_prefix(text.size() - end.size());
-  for (size_t i = 0; i < end.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) !=
-        end[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The checks of read that need more than one option.
 std::string CheckRead(CliOptions& options) {
   if (!options.output) return "read needs -o PICTURE.pam or PICTURE.png";
@@ -285,6 +272,19 @@ const char kCliUsage[] =
     "cannot be converted or the output cannot be written (one line on\n"
     "standard error for each, naming the file and the reason; nothing is\n"
     "written then), 2 for a usage error.\n";
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  text.remove_prefix(text.size() - end.size());
+  for (size_t i = 0; i < end.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) !=
+        end[i]) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::optional<int> ParseWholeNumber(std::string_view text, int min, int max) {
   if (text.empty() || text.size() > 9) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/output_options.h"
@@ -50,6 +51,10 @@ std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
 
 // A whole number in plain decimal digits within min..max, or nullopt.
 std::optional<int> ParseWholeNumber(std::string_view text, int min, int max);
+
+// Whether `text` ends with `end` (lower case), ignoring the case of ASCII
+// letters: ".png" matches "LOGO.PNG".
+bool EndsWithNoCase(std::string_view text, std::string_view end);
 
 // The text that --help prints.
 extern const char kCliUsage[];

@@ -36,13 +36,6 @@ bool ReadWholeFile(const std::string& path, std::string* text,
   return ok;
 }
 
-bool EndsWithPng(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string end = path.substr(path.size() - 4);
-  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return end == ".png";
-}
-
 // The array's picture by the options, or false with the reason.
 bool PictureOf(const CliOptions& options, const CodeFile& file,
                DarkPicture* picture, std::string* reason) {
@@ -149,7 +142,7 @@ int RunRead(const CliOptions& options) {
   };
   const bool encoded =
       output.Open() &&
-      (EndsWithPng(*options.output)
+      (EndsWithNoCase(*options.output, ".png")
            ? WriteDarkPicturePng(picture, options.scale, sink)
            : WriteDarkPicturePam(picture, options.scale, sink));
   if (!encoded || !output.Commit()) {

@@ -151,9 +151,9 @@ void BitPacker::Finish(std::vector<uint8_t>& out) {
 std::vector<uint8_t> UnpackDarkPixels(BitLayout layout,
                                       std::span<const uint8_t> bitmap,
                                       int width, int height) {
+  if (bitmap.size() < BitmapLength(layout, width, height)) return {};
   std::vector<uint8_t> dark(static_cast<size_t>(width) *
                             static_cast<size_t>(height));
-  if (bitmap.size() < BitmapLength(layout, width, height)) return {};
   const size_t row_bytes = static_cast<size_t>(BytesPerRow(width));
   for (int y = 0; y < height; ++y) {
     uint8_t* row = dark.data() + static_cast<size_t>(y) * width;

@@ -27,7 +27,7 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
+std::string FileNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -74,7 +74,7 @@ bool FileReplacer::Open(const std::string& path) {
   if (exists && (existing.st_mode & S_IWUSR) == 0) return Fail(EACCES);
 
   std::string name =
-      FolderOf(target_) + "/." + NameOf(target_) + ".pixtrate-XXXXXX";
+      FolderOf(target_) + "/." + FileNameOf(target_) + ".pixtrate-XXXXXX";
   fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) return Fail(errno);
   temporary_ = std::move(name);

@@ -13,6 +13,17 @@ namespace {
 constexpr int kEntriesPerLine = 11;
 constexpr size_t kEntrySize = 6;  // " 0xNN,"
 
+// The decider's integer rule at the default threshold (light when
+// s > 3 * 128) is the rule of IsLight for every channel sum, so that the
+// default text stays what it always was.
+constexpr bool DefaultThresholdIsIsLight() {
+  for (int sum = 0; sum <= 765; ++sum) {
+    if (IsLight(sum) != (sum > 3 * kDefaultThreshold)) return false;
+  }
+  return true;
+}
+static_assert(DefaultThresholdIsIsLight());
+
 // Writes through a pointer into a text sized up front, so the hot loop does
 // no capacity checks.
 class EntryWriter {
@@ -65,7 +76,8 @@ class DataWriter {
 
 // What comes before the data entries: the size defines of the layouts
 // without a size in the array, line 1, and the size entries of the layouts
-// with one, each line with its CR LF.
+// with one, each line with its CR LF. Both storages keep `const`: avr-gcc
+// refuses to put a non-const variable into program memory.
 std::string CodePrefix(const OutputOptions& options, int width, int height) {
   std::string prefix;
   const std::vector<uint8_t> size = SizeHeader(options.layout, width, height);

@@ -15,11 +15,6 @@ namespace pixtrate {
 // Called after each finished row with the row index (0 = top) and the height.
 using RowHook = std::function<void(int y, int height)>;
 
-// The first line of every code text. `const` is required: avr-gcc refuses
-// to put a non-const variable into program memory.
-inline constexpr std::string_view kCodeFirstLine =
-    "static const uint8_t PROGMEM imageData[] = {";
-
 // A pixel is light when its channel sum times 0.3333333 reaches 128. The
 // factor is the double with the bits 0x3FD55555318ABC88 (0.33333330000000005,
 // one step above the literal's nearest double); for integer sums the rule is
