@@ -111,7 +111,11 @@ std::string ArrayNameProblem(std::string_view name) {
     }
   }
   if (IsCOrCppKeyword(name)) {
-    return "'" + std::string(name) + "' is a keyword of C or C++";
+    // Appended rather than "'" + std::string(name): GCC 12 warns falsely
+    // (-Wrestrict) about the inlined concatenation.
+    std::string problem = "'";
+    problem.append(name).append("' is a keyword of C or C++");
+    return problem;
   }
   return {};
 }
