@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/array_names.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_APP_ARRAY_NAMES_H_
 #define PIXTRATE_APP_ARRAY_NAMES_H_
 

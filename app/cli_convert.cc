@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli_convert.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_APP_CLI_CONVERT_H_
 #define PIXTRATE_APP_CLI_CONVERT_H_
 

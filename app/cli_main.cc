@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixtrate-cli: the window's road without the window, for build scripts.
 // Run `pixtrate-cli --help` for the commands. Links no Qt.
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/cli_picture.h"
 #include "app/cli_read.h"
 #include "app/pam_writer.h"
+#include "app/version_text.h"
 #include "core/image_table.h"
 #include "input/decoder_registry.h"
 
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
   using namespace pixtrate;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--version") {
-      std::puts("pixtrate-cli " PIXTRATE_VERSION);
+      std::fputs(PIXTRATE_VERSION_TEXT("pixtrate-cli"), stdout);
       return 0;
     }
   }

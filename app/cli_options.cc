@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli_options.h"
 
 #include <string_view>

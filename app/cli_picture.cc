@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli_picture.h"
 
 #include "core/field_rules.h"

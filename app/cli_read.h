@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_APP_CLI_READ_H_
 #define PIXTRATE_APP_CLI_READ_H_
 

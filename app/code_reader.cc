@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/code_reader.h"
 
 #include <cstddef>

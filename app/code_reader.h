@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_APP_CODE_READER_H_
 #define PIXTRATE_APP_CODE_READER_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_APP_DARK_PICTURE_H_
 #define PIXTRATE_APP_DARK_PICTURE_H_
 

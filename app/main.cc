@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixtrate's window: everything happens in the controller. A picture named
 // on the command line, as the desktop's "Open with" passes it, is loaded once
 // the window is up. Run `pixtrate --help` for the options.
@@ -7,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "app/version_text.h"
 #include "app/window_icon.h"
 #include "app/window_options.h"
 #include "app/window_start.h"
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
   switch (EarlyWindowRequest(
       std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)))) {
     case WindowRequest::kVersion:
-      std::puts("pixtrate " PIXTRATE_VERSION);
+      std::fputs(PIXTRATE_VERSION_TEXT("pixtrate"), stdout);
       return 0;
     case WindowRequest::kHelp:
       std::fputs(kWindowUsage, stdout);

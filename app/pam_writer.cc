@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/pam_writer.h"
 
 namespace pixtrate {

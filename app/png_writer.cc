@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/png_writer.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_APP_PNG_WRITER_H_
 #define PIXTRATE_APP_PNG_WRITER_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_APP_WINDOW_START_H_
 #define PIXTRATE_APP_WINDOW_START_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool end to end at its largest size, in one process: start-up to the
 // first painted window, a size change from the timer's expiry to the new code
 // and preview shown, a load of a 2000 x 2000 JPEG to everything shown, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the code text generator and of making and copying images.
 // Run: build/test/bench/core_benchmarks --benchmark_filter=Code
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding a 2000 x 2000 JPEG, PNG, TIFF and JPEG 2000 file through our
 // decoders (probe, decode, finish into a zeroed bitmap, as the loader does)
 // against the library decoding the same bytes alone. The files are made at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a 2000 x 2000 BMP and TGA file through the loader against the
 // least any reader must do: read the file and copy its pixels once into a
 // zeroed bitmap. The files are written at start-up in a temporary folder.

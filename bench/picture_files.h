@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_BENCH_PICTURE_FILES_H_
 #define PIXTRATE_BENCH_PICTURE_FILES_H_
 

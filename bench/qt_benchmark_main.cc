@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of the benchmarks that use widgets: they need an application
 // object before the first benchmark runs, and no display.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of ResampleImage on a 2000 x 2000 picture: the cubic resampler for
 // 32-bit images and the smoothing stretch for 24-bit ones. Each run resamples
 // a fresh copy; copying is outside the timing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the window's heavy steps: showing a code text of megabytes and
 // refreshing the preview of the largest working image.
 // Run: build/dev/bench/ui_benchmarks (QT_QPA_PLATFORM=offscreen is the default)

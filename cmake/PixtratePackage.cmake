@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian packages, made by CPack from the install rules (scripts/package.sh
 # runs it): `pixtrate`, the window, from the `window` component, and
 # `pixtrate-cli` from the `cli` component, which links no Qt, so a build

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers shared by every target of the project: warnings, sanitizers and one
 # function per kind of target, so that each CMakeLists.txt stays a list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/bit_layouts.h"
 
 #include <bit>

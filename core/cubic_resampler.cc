@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/cubic_resampler.h"
 
 #include "core/resample_kernels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_CUBIC_RESAMPLER_H_
 #define PIXTRATE_CORE_CUBIC_RESAMPLER_H_
 

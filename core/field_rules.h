@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_FIELD_RULES_H_
 #define PIXTRATE_CORE_FIELD_RULES_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/file_replacer.h"
 
 #include <fcntl.h>

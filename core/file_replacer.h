@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_FILE_REPLACER_H_
 #define PIXTRATE_CORE_FILE_REPLACER_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/image_code.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_IMAGE_CODE_H_
 #define PIXTRATE_CORE_IMAGE_CODE_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/image_table.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_IMAGE_TABLE_H_
 #define PIXTRATE_CORE_IMAGE_TABLE_H_
 

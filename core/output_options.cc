@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/output_options.h"
 
 #include <algorithm>

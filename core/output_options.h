@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_OUTPUT_OPTIONS_H_
 #define PIXTRATE_CORE_OUTPUT_OPTIONS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/raster_image.h"
 
 #include <limits>

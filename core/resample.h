@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_RESAMPLE_H_
 #define PIXTRATE_CORE_RESAMPLE_H_
 

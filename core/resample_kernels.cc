@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/resample_kernels.h"
 
 #include <algorithm>

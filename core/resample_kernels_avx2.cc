@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pass loops once more for x86 CPUs with AVX2, where the four lanes of
 // a pixel fit one register (elsewhere a second copy of the baseline). Only the
 // loops below the target switch are built for AVX2; everything included before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_RESAMPLE_PASSES_H_
 #define PIXTRATE_CORE_RESAMPLE_PASSES_H_
 

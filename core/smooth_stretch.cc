@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/smooth_stretch.h"
 
 #include "core/resample_kernels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_CORE_SMOOTH_STRETCH_H_
 #define PIXTRATE_CORE_SMOOTH_STRETCH_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/weight_table.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One reader run the way the loader runs it, with the fuzz input as the
 // file's bytes. Built once per reader; PIXTRATE_FUZZ_DECODER names the
 // reader's accessor. Run: scripts/fuzz.sh MINUTES, or replay files with the

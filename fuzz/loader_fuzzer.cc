@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole loader on the fuzz input: BMP reader, icon reader, then every
 // registered decoder in order, as a file of these bytes would be read.
 // Run: scripts/fuzz.sh MINUTES, or replay files with the plain build's

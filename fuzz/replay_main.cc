@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays files through a fuzz target without libFuzzer: each argument is a
 // file or a folder searched recursively. Missing arguments are skipped, so
 // a checkout without the image suites still runs the crash files.

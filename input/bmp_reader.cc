@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BMP files, and the bitmaps inside icon files, read by our own code:
 // Windows and OS/2 1.x headers, 1 to 32 bits per pixel, uncompressed,
 // run-length and bit-field pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the BMP reader shares with the icon reader, whose bitmap entries are
 // BMP pixels without the file header. The BMP reader itself is BmpDecoder()
 // in decoder_registry.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_INPUT_BYTE_ORDER_H_
 #define PIXTRATE_INPUT_BYTE_ORDER_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icon files, read by our own code into an ordinary 32-bit image with alpha:
 // the largest entry, the deepest among equals. Bitmap entries take their
 // alpha from their own 32-bit pixels or else from the AND mask; PNG entries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw JPEG 2000 codestreams through OpenJPEG 2.5, from the bytes in memory.
 // The codestream is decoded in the probe, which accepts it only when it
 // yields three or four components; the decode step copies the planes.

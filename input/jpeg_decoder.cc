@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JPEG files through libjpeg-turbo's libjpeg 6b interface, from the bytes in
 // memory. Greyscale and colour files give 24-bit pictures; CMYK and YCCK files
 // are converted to RGB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/loader.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files through libpng 1.6's progressive reader, fed the bytes in
 // memory. Every colour type becomes 24-bit BGR or 32-bit BGRA by libpng's own
 // transformations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TGA files: uncompressed (type 2) and run-length (type 10) true colour of
 // 16, 24 and 32 bits per pixel. TGA has no signature, so the probe decides by
 // the image type alone and the decoder is registered last.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TIFF files through libtiff 4.5, opened over the bytes in memory as over a
 // memory-mapped file. Every file becomes a 32-bit picture by libtiff's RGBA
 // reader.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times `pixtrate-cli convert` of a 2000 x 2000 JPEG end to end against
 # `djpeg -outfile /dev/null` of the same file (decoding alone), best of N runs.
 # Usage: scripts/bench-cli.sh [build folder] [runs]

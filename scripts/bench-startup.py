@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Times the real pixtrate binary from its start to its first painted window
 under Xvfb: best and median of N runs. The window counts as painted once its
 contents show more than a handful of colours (the code text and controls);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what building, running and testing Pixtrate needs on Debian 12.
 # Usage: scripts/install-deps.sh [run|package|test]
 #   package also brings what builds the Debian packages; test brings that and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages pixtrate (the window) and pixtrate-cli (the
 # command-line companion, without Qt) into build/package/: a release build
 # with Debian's usual hardening flags, installed under /usr and packed by

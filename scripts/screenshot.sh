@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes a screenshot of the window in its start-up state under Xvfb (no
 # window manager, so the window shows without a frame; its client area starts
 # at screen x = 216).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, checks the formatting of the sources, builds
 # every test and runs them twice: in a release build, and in a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Benchmarks are built but

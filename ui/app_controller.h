@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_UI_APP_CONTROLLER_H_
 #define PIXTRATE_UI_APP_CONTROLLER_H_
 

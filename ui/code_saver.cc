@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/code_saver.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/code_view.h"
 
 #include <QApplication>

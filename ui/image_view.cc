@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/image_view.h"
 
 #include <QPaintEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_UI_MAIN_WINDOW_H_
 #define PIXTRATE_UI_MAIN_WINDOW_H_
 

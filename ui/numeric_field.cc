@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/numeric_field.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_UI_NUMERIC_FIELD_H_
 #define PIXTRATE_UI_NUMERIC_FIELD_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/pane_splitter.h"
 
 #include <qdrawutil.h>

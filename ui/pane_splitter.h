@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_UI_PANE_SPLITTER_H_
 #define PIXTRATE_UI_PANE_SPLITTER_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_UI_PREVIEW_PANE_H_
 #define PIXTRATE_UI_PREVIEW_PANE_H_
 

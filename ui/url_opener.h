@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_UI_URL_OPENER_H_
 #define PIXTRATE_UI_URL_OPENER_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the window in its start-up state (a 122 x 32 black picture, its code
 // and its preview), for looking at the layout. With --shot FILE it saves a
 // grab of the whole screen, frame included if a window manager draws one,

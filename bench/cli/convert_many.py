@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """How much faster `pixtrate-cli convert` makes the headers of many pictures
 in one call than in one call per picture, as a build does it: 200 pictures of
 128 x 64 pixels (PNG), converted with --header into one file, against 200

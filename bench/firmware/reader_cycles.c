@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Counts the processor cycles that firmware/pixtrate_image.h spends on a
  * picture, on an ATmega328P at 16 MHz (run in simavr by reader_cycles.py).
  * Timer 1 counts every cycle; its overflows are counted by an interrupt.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Cycles per pixel of firmware/pixtrate_image.h on a simulated ATmega328P
 at 16 MHz: pixtrate_draw with an empty callback against pixtrate_is_dark for
 each pixel of a 128 x 64 picture. The target: draw at least 3 times faster.

@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT */
+/* Copyright (c) 2026 The Pixtrate developers */
 /* Puts two pictures into the frame buffer of a 128 x 64 SSD1306 display on
  * an ATmega328P: the splash screen, copied in as it is (it is converted in
  * the display's own layout, pages), and the logo drawn over it with

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Pixtrate developers
 """PlatformIO pre-build script: converts every PNG file in the project's
 pictures/ folder with one pixtrate-cli call into pictures.h in the build
 folder, which it adds to the include path. The header is made again only

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Saves from the real pixtrate binary under Xvfb with real keys and clicks
 and Qt's own save dialog: type a new width, press "save code ..." before the
 resize delay is over, and keep the dialog open past it, so that the resize

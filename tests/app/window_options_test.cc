@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's command line: --version and --help before Qt starts, then at
 // most one picture. Run: ctest -R WindowOptions
 #include "app/window_options.h"

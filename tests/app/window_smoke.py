@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Starts the real pixtrate binary under Xvfb, finds its window by title,
 checks the client area (600 x 400 at screen 216, 0) and the icon the window
 gives the window manager, asks it to close the way a window manager does

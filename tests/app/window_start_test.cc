@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How `pixtrate IMAGE` starts: the picture named on the command line loads
 // as "load image ..." would, after the start-up picture is up; one that
 // cannot be read leaves that picture and says why. Also the built-in icon.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Helpers for tests that drive the real pixtrate binary in a private Xvfb
 server: start the server, find windows by title, wait on conditions, and
 send real pointer and key input through the XTEST extension, as a user's

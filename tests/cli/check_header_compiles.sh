@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes headers with `pixtrate-cli convert --header` from two pictures and
 # compiles them as their users do: with avr-gcc for an ATmega328P as C and
 # as C++ (storage progmem), and with gcc and g++ for this machine (storage

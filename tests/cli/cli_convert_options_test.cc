@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixtrate-cli convert with the code options, several pictures at once,
 // refused values, and outputs that cannot be written. Run: ctest -R CliConvert
 #include <gtest/gtest.h>

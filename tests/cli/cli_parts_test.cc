@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line companion's own rules, tested without running it: array
 // names from file names, include guards, and the C reader of `read`.
 // Run: ctest -R CliParts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixtrate-cli read: arrays back into black-and-white pictures, from our own
 // output in every layout and from hand-edited files. Run: ctest -R CliRead
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixtrate-cli as build scripts use it: run as a program on fixture files.
 // Run: ctest -R Cli
 #include "core/image_code.h"

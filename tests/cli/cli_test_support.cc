@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/cli/cli_test_support.h"
 
 #include <sys/wait.h>

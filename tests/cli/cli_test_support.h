@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running pixtrate-cli as a program from the tests, and the fixture
 // pictures they share.
 #ifndef PIXTRATE_TESTS_CLI_CLI_TEST_SUPPORT_H_

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compiles generated code with avr-gcc for an ATmega328P, in C and in C++,
 # and checks that the object file's program-memory bytes are exactly the size
 # header and the bitmap.

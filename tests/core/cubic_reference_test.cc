@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cubic resampler against a plain, unoptimised computation of the same
 // filter written here from its description: one pixel at a time, a fresh
 // vector of weights per output sample, every sum in scalar doubles. The two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading numbers from the size fields and applying the output size.
 // Run: ctest -R FieldRules
 #include "core/field_rules.h"

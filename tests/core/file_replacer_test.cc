@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file: all of the new bytes or none, with the system's reason
 // on failure, under real limits (a file-size limit, a full or read-only
 // tmpfs when run as root). Run: ctest -R FileReplacer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code text generator. Run: ctest -R ImageCode
 #include "core/image_code.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image table and pixel access. Run: ctest -R ImageTable
 #include "core/image_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output options: tone, threshold, dithering, layouts, name and storage,
 // checked against values worked out by hand and against plain reference
 // computations written here from the rules. Run: ctest -R OutputOptions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a picture's code text and, packed independently of the generator,
 // the bytes that the array must hold: the size header, then one bit per pixel
 // in reading order, first pixel in bit 0, 1 = dark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resampling of images in the table: the cubic resampler for 32-bit images,
 // the smoothing stretch for 24-bit ones. Run: ctest -R Resample
 #include "core/resample.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smoothing stretch of 24-bit images: box averages when shrinking,
 // linear interpolation when enlarging. Run: ctest -R SmoothStretch
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weight tables of the resampling passes. Run: ctest -R WeightTable
 #include "core/weight_table.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs the build examples of examples/ as a firmware project uses them, with
 this build's pixtrate-cli: the Makefile and the CMake project of
 examples/avr (each picture's header made on the first build, made again only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* One pixel of a picture in each layout that display libraries read, found
  * the way those libraries find it: which byte, which bit. print_picture.c
  * prints whole pictures with these; the stand-in libraries of sketch_test.py

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Prints converted pictures as text rows: those in the default layout read
  * back through pixtrate_is_dark and pixtrate_draw, those in the other layouts
  * through the byte and bit their display libraries read (layout_pixels.h).

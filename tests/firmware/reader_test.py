@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Draws converted pictures with firmware/pixtrate_image.h (the default
 layout) and with the byte and bit rules of the display libraries (the other
 layouts), and compares every pixel with the picture that `pixtrate-cli read`

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds each Arduino sketch of examples/arduino for a simulated ATmega328P
 and checks that it shows the picture it was given: the sketch's display
 library is replaced by a stand-in (stand_ins/: the calls the sketches make,

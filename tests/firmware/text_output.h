@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Text out of a test program: over the UART on an AVR, where simavr shows
  * it, and on standard output elsewhere. StartOutput first, EndOutput last:
  * on an AVR it ends the simulation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP reader, through the loader, on fixtures built here and on BMP
 // Suite. Run: ctest -R Bmp
 #include "input/decoder_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/input/fixture_files.h"
 
 namespace pixtrate::testing {

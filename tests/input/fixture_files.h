@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builders for small BMP and TGA files, shared by the tests of the readers,
 // the loader and the CLI and by the input benchmarks. No test framework is
 // needed to use them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon reader, through the loader, on fixtures built here and on the
 // corpus. Run: ctest -R Ico
 #include "input/decoder_registry.h"

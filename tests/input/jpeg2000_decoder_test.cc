@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JPEG 2000 codestream decoder, driven directly. Run: ctest -R Jpeg2000
 #include <gtest/gtest.h>
 #include <openjpeg.h>

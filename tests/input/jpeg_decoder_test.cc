@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JPEG decoder, driven directly. Run: ctest -R JpegDecoder
 #include <gtest/gtest.h>
 #include <jpeglib.h>

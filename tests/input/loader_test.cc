@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loader: the order of the readers, content over names, slots and
 // failure reasons. Run: ctest -R Loader
 #include "input/loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG decoder, driven directly. Run: ctest -R PngDecoder
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every reader against an independent decoder, over the image suites in
 // ../shared/corpus: one table of cases, one test body. A file the other
 // decoder reads must be accepted by ours and give the same size, the depth

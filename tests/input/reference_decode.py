@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Independent reference decodes for the input tests.
 
 Usage: /usr/bin/python3 reference_decode.py TOOL OUT_DIR LIST_FILE

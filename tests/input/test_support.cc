@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/input/test_support.h"
 
 #include <unistd.h>

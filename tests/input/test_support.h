@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the input tests share: run a reader the one way every caller runs it,
 // load fixture files through the loader, check the result with one checker,
 // list corpus files, and fetch decodes of independent decoders.

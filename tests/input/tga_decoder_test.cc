@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The TGA decoder, through the loader, on fixtures built here and on the
 // corpus. Run: ctest -R Tga
 #include <random>

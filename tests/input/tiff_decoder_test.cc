@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The TIFF decoder, driven directly. Run: ctest -R TiffDecoder
 #include <gtest/gtest.h>
 #include <tiffio.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the Debian packages that scripts/package.sh made, as Debian's tools
 # and a user meet them: lintian, the desktop entry and AppStream validators,
 # the manual pages, and the programs run from the unpacked packages
@@ -63,10 +64,10 @@ check "lintian reports no errors" test "$lintian_status" -eq 0
 
 same_versions() {
   [ "$(dpkg-deb -f "$gui_deb" Version)" = "$version" ] &&
-    [ "$("$cli/usr/bin/pixtrate-cli" --version)" = "pixtrate-cli $version" ] &&
+    [ "$("$cli/usr/bin/pixtrate-cli" --version | head -n 1)" = "pixtrate-cli $version" ] &&
     # No display: the version must not need one.
     [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-          "$gui/usr/bin/pixtrate" --version)" = "pixtrate $version" ] &&
+          "$gui/usr/bin/pixtrate" --version | head -n 1)" = "pixtrate $version" ] &&
     grep -q "<release version=\"$version\"" \
       "$gui/usr/share/metainfo/$app_id.metainfo.xml" &&
     zgrep -q "^\.TH .* \"pixtrate $version\"" "$cli/usr/share/man/man1/pixtrate-cli.1.gz" &&
@@ -99,6 +100,35 @@ firmware_files() {
       "$cli/usr/share/doc/pixtrate-cli/examples"
 }
 check "pixtrate-cli holds the firmware header and the examples" firmware_files
+
+# MIT wherever users and packagers look: the machine-readable copyright file
+# of both packages, the AppStream metadata, the second line of --version,
+# the manual pages, and the firmware header and examples that are copied
+# out of the package.
+licence() {
+  local pkg
+  for pkg in "$cli/usr/share/doc/pixtrate-cli" "$gui/usr/share/doc/pixtrate"; do
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        "$pkg/copyright" &&
+      grep -qx 'License: MIT' "$pkg/copyright" ||
+      { echo "$pkg/copyright: not DEP-5 with MIT"; return 1; }
+  done
+  grep -q '<project_license>MIT</project_license>' \
+      "$gui/usr/share/metainfo/$app_id.metainfo.xml" &&
+    [ "$("$cli/usr/bin/pixtrate-cli" --version | sed -n 2p)" = \
+      "Licence: MIT <https://opensource.org/license/mit>" ] &&
+    [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+          "$gui/usr/bin/pixtrate" --version | sed -n 2p)" = \
+      "Licence: MIT <https://opensource.org/license/mit>" ] &&
+    zgrep -q '^\.SH LICENCE' "$cli/usr/share/man/man1/pixtrate-cli.1.gz" &&
+    zgrep -q '^\.SH LICENCE' "$gui/usr/share/man/man1/pixtrate.1.gz" &&
+    head -n 3 "$cli/usr/include/pixtrate/pixtrate_image.h" |
+      grep -q 'SPDX-License-Identifier: MIT' &&
+    ! grep -rL 'SPDX-License-Identifier: MIT' \
+        "$cli/usr/share/doc/pixtrate-cli/examples" --include='*.ino' \
+        --include='*.c' --include='*.cpp' --include='*.py' | grep .
+}
+check "MIT in copyright files, metadata, --version, manual pages, header, examples" licence
 
 desktop_entry() {
   local entry="$gui/usr/share/applications/$app_id.desktop"

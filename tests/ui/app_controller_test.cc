@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller end to end: start-up, size changes through the debounce
 // timer, loads (dialog, drop, failures), zoom, the link and the close request.
 // Run: ctest -L ui -R AppController

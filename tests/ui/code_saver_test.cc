@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving the code: the dialog, the overwrite question, the bytes written and
 // what a failed write leaves behind. Run: ctest -L ui
 #include "ui/code_saver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control kinds on their own: scroll area, image view, code view.
 // Run: ctest -L ui
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's controls, its re-layout rule, the splitter's division and the
 // events it reports. Run: ctest -L ui
 #include "ui/main_window.h"

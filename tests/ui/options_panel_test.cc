@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options panel in the window's left column: where its rows lie, what
 // they show, and what they report. Run: ctest -L ui
 #include "ui/options_panel.h"

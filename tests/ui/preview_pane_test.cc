@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoomed preview: sizes, margins, refusals and the preview image's life.
 // Run: ctest -L ui
 #include "ui/preview_pane.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open dialog's filters match file names whatever their case, and name
 // every kind of file the loader reads. Run: ctest -L ui -R Filter
 #include "ui/qt_dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PIXTRATE_TESTS_UI_QT_PRINTERS_H_
 #define PIXTRATE_TESTS_UI_QT_PRINTERS_H_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widget tests need one QApplication for the whole program. Run:
 // ctest -L ui (or build/dev/tests/ui/ui_tests with QT_QPA_PLATFORM=offscreen)
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Pixtrate developers
 // Draws a picture on a 128 x 64 SSD1306 display with Adafruit GFX's
 // drawBitmap, which reads the msb-rows layout. Make logo.h beside this
 // sketch with:

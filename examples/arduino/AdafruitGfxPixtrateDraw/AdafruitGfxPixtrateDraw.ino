@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Pixtrate developers
 // Draws a picture in Pixtrate's default layout on a 128 x 64 SSD1306 display:
 // pixtrate_draw hands every pixel to Adafruit GFX's drawPixel. Copy
 // pixtrate_image.h beside this sketch (it is firmware/pixtrate_image.h in

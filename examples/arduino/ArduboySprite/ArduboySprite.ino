@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Pixtrate developers
 // Draws a picture on the Arduboy with Sprites::drawOverwrite, which reads
 // the sprite layout (each side at most 255 pixels). Make ship.h beside this
 // sketch with:

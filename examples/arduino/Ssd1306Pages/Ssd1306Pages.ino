@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Pixtrate developers
 // Shows a full-screen picture on a 128 x 64 SSD1306 display by copying it
 // into the frame buffer of Adafruit's driver: the pages layout is the
 // display's own, so nothing is drawn pixel by pixel. Make splash.h beside

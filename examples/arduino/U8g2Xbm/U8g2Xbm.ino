@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Pixtrate developers
 // Draws a picture on a 128 x 64 SSD1306 display with u8g2's drawXBMP, which
 // reads the xbm layout. Make logo.h beside this sketch with:
 //   pixtrate-cli convert logo.png --layout xbm --header --name logo -o logo.h

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Pixtrate developers
 // Draws the two pictures of pictures/ on the display with Adafruit GFX's
 // drawBitmap; pixtrate_pictures.py makes pictures.h from them.
 #include <Adafruit_GFX.h>

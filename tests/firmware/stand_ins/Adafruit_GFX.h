@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-in for Adafruit GFX's header, written for sketch_test.py from the
 // library's documented interface: the calls the example sketches make, with
 // their real signatures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-in for Adafruit's SSD1306 driver header, written for sketch_test.py
 // from its documented interface: the frame buffer holds 8 rows to a byte,
 // the top row in bit 0, as the controller does; display() prints it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-in for the Arduboy2 library's header, written for sketch_test.py
 // from its documented interface: the calls the example sketch makes, with
 // their real signatures. The screen buffer holds 8 rows to a byte, the top

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-in for the Arduino core's header, written for sketch_test.py: what
 // the example sketches use of it, nothing more. The stand-in main()
 // (arduino.cpp) runs setup() and loop() once each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-in for u8g2's Arduino header, written for sketch_test.py from the
 // library's documented interface: the calls the example sketches make, with
 // their real signatures (u8g2_uint_t is 8 bits wide on an AVR), for one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in Adafruit GFX and SSD1306 driver. The bitmap calls find each
 // pixel's byte and bit as the library documents it (layout_pixels.h).
 #include <Adafruit_GFX.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in Arduboy2. drawOverwrite finds each pixel's byte and bit as
 // the library documents its sprite format (layout_pixels.h).
 #include <Arduboy2.h>

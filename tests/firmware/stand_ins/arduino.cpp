@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in Arduino core: main() runs the sketch's setup() and loop()
 // once each, with the UART ready for the displays to print on, then ends the
 // simulation.

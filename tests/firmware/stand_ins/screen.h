@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the stand-in displays show: their frame buffer, 8 rows to a byte with
 // the top row in bit 0 as SSD1306 controllers and the Arduboy store it,
 // printed as "screen W H" and H rows of W pixels ('#' lit, '-' dark).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in u8g2. drawXBMP finds each pixel's byte and bit as the library
 // documents it (layout_pixels.h).
 #include <U8g2lib.h>
