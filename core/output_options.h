@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/array_name.h"
+
 namespace pixtrate {
 
 // How a pixel's tone s = R + G + B (0..765) becomes dark or light.
@@ -67,13 +69,6 @@ std::optional<Dither> DitherNamed(std::string_view name);
 std::optional<Background> BackgroundNamed(std::string_view name);
 std::optional<BitLayout> LayoutNamed(std::string_view name);
 std::optional<Storage> StorageNamed(std::string_view name);
-
-// Why `name` cannot name the array, or empty when it can: it must be a C
-// identifier (ASCII letters, digits and '_', not starting with a digit) and
-// no keyword of C or C++. The text suits a tooltip or a message.
-std::string ArrayNameProblem(std::string_view name);
-bool IsValidArrayName(std::string_view name);
-bool IsCOrCppKeyword(std::string_view word);
 
 // Why a picture of width x height cannot be written in `layout`, or empty:
 // the sprite layout holds each side in one byte.
