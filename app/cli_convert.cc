@@ -16,19 +16,6 @@
 namespace pixtrate {
 namespace {
 
-// What --header puts before the arrays: the include guard and the headers
-// that declare uint8_t and PROGMEM.
-std::string HeaderStart(const std::string& guard, Storage storage) {
-  std::string text = "#ifndef " + guard + "\r\n#define " + guard +
-                     "\r\n\r\n#include <stdint.h>\r\n";
-  if (storage == Storage::kProgmem) text += "#include <avr/pgmspace.h>\r\n";
-  return text + "\r\n";
-}
-
-std::string HeaderEnd(const std::string& guard) {
-  return "#endif /* " + guard + " */\r\n";
-}
-
 // Writes the output: with --header its start, then the arrays that
 // `write_arrays` writes, then with --header its end. The guard is named
 // after the output file, or after the first array when the header goes to
@@ -57,7 +44,7 @@ bool Prepare(const CliOptions& options, const std::string& path,
              const OutputOptions& code, ImageTable& table,
              std::string* reason) {
   if (!LoadSizedPicture(options, path, table, reason)) return false;
-  *reason = LayoutSizeProblem(code.layout, table.GetImageWidth(SourceImage),
+  *reason = ConversionProblem(code, table.GetImageWidth(SourceImage),
                               table.GetImageHeight(SourceImage));
   return reason->empty();
 }
@@ -72,10 +59,18 @@ int ConvertOne(const CliOptions& options) {
     return kExitFailed;
   }
   return WriteOutput(options, options.code.name, [&](CliOutput& output) {
+    const TextSink sink = [&](std::string_view piece) {
+      return output.Write(piece);
+    };
     // The generator may repaint the source: it is not needed afterwards.
-    return WriteImageCode(
-               table, SourceImage, options.code,
-               [&](std::string_view piece) { return output.Write(piece); }) &&
+    if (options.xbm_output) {
+      const PixelAccess access = table.OpenPixelAccess(SourceImage);
+      CodeTextWriter out(sink);
+      WriteXBitmapCode(DecidePicture(access, access, options.code),
+                       options.code.name, out);
+      return out.Finish();
+    }
+    return WriteImageCode(table, SourceImage, options.code, sink) &&
            output.Write("\r\n");
   });
 }
@@ -139,6 +134,12 @@ int ConvertSeveral(const CliOptions& options) {
 }  // namespace
 
 int RunConvert(const CliOptions& options) {
+  if (options.xbm_output && !options.name_given) {
+    // An X bitmap's names follow its file: logo.xbm holds logo_bits.
+    CliOptions named = options;
+    named.code.name = ArrayNameForFile(*options.output);
+    return ConvertOne(named);
+  }
   return options.inputs.size() == 1 ? ConvertOne(options)
                                     : ConvertSeveral(options);
 }

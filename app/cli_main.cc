@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   }
   switch (options->command) {
     case CliCommand::kHelp:
-      std::fputs(kCliUsage, stdout);
+      std::fputs(CliUsage().c_str(), stdout);
       return kExitOk;
     case CliCommand::kRead:
       return RunRead(*options);

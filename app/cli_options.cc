@@ -2,8 +2,10 @@
 #include "app/cli_options.h"
 
 #include <string_view>
+#include <vector>
 
-#include "core/bit_layouts.h"
+#include "core/array_layouts.h"
+#include "core/pixel_formats.h"
 
 namespace pixtrate {
 namespace {
@@ -32,22 +34,10 @@ constexpr unsigned kConvert = Bit(CliCommand::kConvert);
 constexpr unsigned kDecode = Bit(CliCommand::kDecode);
 constexpr unsigned kRead = Bit(CliCommand::kRead);
 
-// "a, b or c" from the names of an option's values.
-std::string ListOf(std::span<const std::string_view> names) {
-  std::string list;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
-    list += names[i];
-  }
-  return list;
-}
-
 // The message for a value outside an option's set of names.
-std::string NotOneOf(std::string_view option,
-                     std::span<const std::string_view> names,
+std::string NotOneOf(std::string_view option, const std::string& names,
                      const std::string& value) {
-  return std::string(option) + " takes " + ListOf(names) + ", not '" + value +
-         "'";
+  return std::string(option) + " takes " + names + ", not '" + value + "'";
 }
 
 constexpr OptionSpec kOptions[] = {
@@ -79,12 +69,20 @@ constexpr OptionSpec kOptions[] = {
                 value + "'";
        }
        options.code.threshold = *n;
+       options.threshold_given = true;
+       return std::string();
+     }},
+    {"", "--format", kConvert | kRead, true,
+     [](CliOptions& options, std::string value) {
+       const std::optional<PixelFormat> format = FormatNamed(value);
+       if (!format) return NotOneOf("--format", FormatNameList(), value);
+       options.code.format = *format;
        return std::string();
      }},
     {"", "--dither", kConvert, true,
      [](CliOptions& options, std::string value) {
        const std::optional<Dither> dither = DitherNamed(value);
-       if (!dither) return NotOneOf("--dither", DitherNames(), value);
+       if (!dither) return NotOneOf("--dither", DitherNameList(), value);
        options.code.dither = *dither;
        return std::string();
      }},
@@ -97,7 +95,7 @@ constexpr OptionSpec kOptions[] = {
      [](CliOptions& options, std::string value) {
        const std::optional<Background> background = BackgroundNamed(value);
        if (!background) {
-         return NotOneOf("--background", BackgroundNames(), value);
+         return NotOneOf("--background", BackgroundNameList(), value);
        }
        options.code.background = *background;
        return std::string();
@@ -105,8 +103,9 @@ constexpr OptionSpec kOptions[] = {
     {"", "--layout", kConvert | kRead, true,
      [](CliOptions& options, std::string value) {
        const std::optional<BitLayout> layout = LayoutNamed(value);
-       if (!layout) return NotOneOf("--layout", LayoutNames(), value);
+       if (!layout) return NotOneOf("--layout", LayoutNameList(), value);
        options.code.layout = *layout;
+       options.layout_given = true;
        return std::string();
      }},
     {"", "--name", kConvert | kRead, true,
@@ -122,8 +121,9 @@ constexpr OptionSpec kOptions[] = {
     {"", "--storage", kConvert, true,
      [](CliOptions& options, std::string value) {
        const std::optional<Storage> storage = StorageNamed(value);
-       if (!storage) return NotOneOf("--storage", StorageNames(), value);
+       if (!storage) return NotOneOf("--storage", StorageNameList(), value);
        options.code.storage = *storage;
+       options.storage_given = true;
        return std::string();
      }},
     {"", "--header", kConvert, false,
@@ -158,6 +158,54 @@ const OptionSpec* OptionNamed(std::string_view name) {
   return nullptr;
 }
 
+// The layouts that keep the size out of the array, for messages.
+std::string LayoutsWithoutSize() {
+  std::vector<std::string_view> names;
+  for (const LayoutRow& layout : LayoutTable()) {
+    if (!layout.HoldsSize()) names.push_back(layout.name);
+  }
+  return NameList(names);
+}
+
+// The checks of convert that need more than one option. Fills in the
+// layout that the format and the output ask for when none was given.
+std::string CheckConvert(CliOptions& options) {
+  OutputOptions& code = options.code;
+  const FormatRow& format = FormatOf(code.format);
+  const std::string with = "--format " + std::string(format.name);
+  if (options.output && EndsWithNoCase(*options.output, ".xbm")) {
+    // An X bitmap file: one mono picture, rows padded to bytes, first
+    // pixel in bit 0, under the names X bitmap readers look for.
+    const std::string xbm = "-o " + *options.output;
+    if (code.format != PixelFormat::kMono) {
+      return with + " does not suit " + xbm + ": an X bitmap is mono";
+    }
+    if (options.layout_given && code.layout != BitLayout::kXbm) {
+      return "--layout " + std::string(NameOf(code.layout)) +
+             " does not suit " + xbm + ": an X bitmap is in the xbm layout";
+    }
+    if (options.header) {
+      return "--header does not suit " + xbm + ": an X bitmap is no header";
+    }
+    if (options.storage_given) {
+      return "--storage does not suit " + xbm +
+             ": an X bitmap declares 'static unsigned char'";
+    }
+    if (options.inputs.size() > 1) {
+      return xbm + " holds one picture; " +
+             std::to_string(options.inputs.size()) + " were given";
+    }
+    code.layout = BitLayout::kXbm;
+    options.xbm_output = true;
+  } else if (!options.layout_given) {
+    code.layout = format.DefaultLayout();
+  }
+  if (options.threshold_given && !format.takes_threshold) {
+    return "--threshold does not suit " + with + ": it applies to mono only";
+  }
+  return OptionsProblem(code);
+}
+
 // The checks of read that need more than one option.
 std::string CheckRead(CliOptions& options) {
   if (!options.output) return "read needs -o PICTURE.pam or PICTURE.png";
@@ -165,15 +213,19 @@ std::string CheckRead(CliOptions& options) {
       !EndsWithNoCase(*options.output, ".png")) {
     return "read writes a .pam or .png file, not '" + *options.output + "'";
   }
+  const FormatRow& format = FormatOf(options.code.format);
+  if (options.layout_given && !format.Allows(options.code.layout)) {
+    return OptionsProblem(options.code);
+  }
   if (!options.width_text && !options.height_text) return {};
   if (!options.width_text || !options.height_text) {
     return "--width and --height go together";
   }
-  if (SizeHeaderLength(options.code.layout) != 0) {
-    return "--width and --height are for the layouts xbm, msb-rows and pages: "
-           "a " +
-           std::string(NameOf(options.code.layout)) +
-           " array holds its own size";
+  const BitLayout layout =
+      options.layout_given ? options.code.layout : format.DefaultLayout();
+  if (LayoutOf(layout).HoldsSize()) {
+    return "--width and --height are for the layouts " + LayoutsWithoutSize() +
+           ": a " + std::string(NameOf(layout)) + " array holds its own size";
   }
   for (const std::optional<std::string>* text :
        {&options.width_text, &options.height_text}) {
@@ -187,92 +239,6 @@ std::string CheckRead(CliOptions& options) {
 }
 
 }  // namespace
-
-const char kCliUsage[] =
-    "Usage: pixtrate-cli COMMAND FILE... [OPTIONS]\n"
-    "\n"
-    "Reads BMP, ICO, JPEG, JPEG 2000 codestream, PNG, TIFF and TGA images,\n"
-    "recognised by their content, not their names.\n"
-    "\n"
-    "Commands:\n"
-    "  convert IMAGE... [SIZE] [CODE OPTIONS] [-o FILE]\n"
-    "                           write the C code text of each IMAGE, each\n"
-    "                           followed by one CR LF; with the defaults\n"
-    "                           exactly as the window saves it. Several\n"
-    "                           images are converted in parallel into one\n"
-    "                           output, in the order given, each array named\n"
-    "                           after its file (logo-big.png: logo_big).\n"
-    "                           To standard output without -o.\n"
-    "  info IMAGE               print width, height, depth, source depth and\n"
-    "                           whether the image has alpha, one per line\n"
-    "  decode IMAGE [SIZE] -o FILE\n"
-    "                           write the picture as a PAM file (TUPLTYPE RGB\n"
-    "                           or RGB_ALPHA, rows top-down), resized but not\n"
-    "                           yet black and white\n"
-    "  read CODE_FILE [--name IDENT] [--layout L] [--width W --height H]\n"
-    "       [--scale K] -o PICTURE.pam|PICTURE.png\n"
-    "                           turn an array of a C file back into a black\n"
-    "                           and white picture (dark pixels black): the\n"
-    "                           array named (default the first one), read in\n"
-    "                           layout L (default pixtrate); its size comes\n"
-    "                           from the array (pixtrate, sprite), from\n"
-    "                           '#define IDENT_width/_height' lines or from\n"
-    "                           --width/--height; --scale K (1..64) draws\n"
-    "                           each pixel K x K\n"
-    "\n"
-    "Size options (convert, decode):\n"
-    "  -W, --width TEXT         output width, read as the window reads its\n"
-    "  -H, --height TEXT        fields: decimal, $hex or %binary; a side left\n"
-    "                           out keeps the image's own size; each side is\n"
-    "                           limited to 1..2000. Without either option the\n"
-    "                           image is converted at its own size.\n"
-    "  -k, --keep-aspect        keep the aspect ratio: the height follows an\n"
-    "                           edited width, else the width follows the "
-    "height\n"
-    "\n"
-    "Code options (convert), each pixel's tone being s = R + G + B (0..765):\n"
-    "  --threshold N            light when s > 3N; 0..255, default 128\n"
-    "  --dither none|floyd-steinberg|atkinson|bayer\n"
-    "                           error diffusion or an 8x8 Bayer matrix "
-    "instead\n"
-    "                           of the plain threshold; default none\n"
-    "  --invert                 s becomes 765 - s: dark and light swap\n"
-    "  --background none|white|black\n"
-    "                           lay transparent pixels over white or black\n"
-    "                           first; default none (the colour alone counts)\n"
-    "  --layout pixtrate|xbm|msb-rows|pages|sprite\n"
-    "                           pixtrate (default): 16-bit width and height,\n"
-    "                             then one bit stream, first pixel in bit 0\n"
-    "                           xbm: rows padded to bytes, left pixel in bit "
-    "0\n"
-    "                             (drawXBitmap, drawXBMP)\n"
-    "                           msb-rows: rows padded, left pixel in bit 7\n"
-    "                             (Adafruit GFX drawBitmap)\n"
-    "                           pages: vertical bytes, 8 rows a page, top row\n"
-    "                             in bit 0 (SSD1306, SH1106, PCD8544 buffers)\n"
-    "                           sprite: width and height bytes, then pages\n"
-    "                             (Arduboy Sprites); each side at most 255\n"
-    "                           xbm, msb-rows and pages give the size as\n"
-    "                           '#define IDENT_width W' and '_height H' lines\n"
-    "  --name IDENT             the array's name (one image only); a C\n"
-    "                           identifier and no keyword; default imageData\n"
-    "  --storage progmem|const  'static const uint8_t PROGMEM' (default) or\n"
-    "                           plain 'static const uint8_t', for chips that\n"
-    "                           read flash as memory (ESP32, ARM, RP2040)\n"
-    "  --header                 write a complete header: include guard,\n"
-    "                           <stdint.h>, <avr/pgmspace.h> with progmem,\n"
-    "                           then the arrays\n"
-    "\n"
-    "Other options:\n"
-    "  -o, --output FILE        where to write the result; an existing file\n"
-    "                           is replaced only once the new one is complete\n"
-    "  -h, --help               show this text\n"
-    "      --version            print the version\n"
-    "\n"
-    "Exit status: 0 on success, 1 when an input cannot be read, a picture\n"
-    "cannot be converted or the output cannot be written (one line on\n"
-    "standard error for each, naming the file and the reason; nothing is\n"
-    "written then), 2 for a usage error.\n";
 
 bool EndsWithNoCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
@@ -360,11 +326,13 @@ std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
              " images were given, whose arrays are named after their files";
     return std::nullopt;
   }
-  if (options.command == CliCommand::kRead) {
-    if (std::string problem = CheckRead(options); !problem.empty()) {
-      *error = std::move(problem);
-      return std::nullopt;
-    }
+  if (std::string problem =
+          options.command == CliCommand::kRead      ? CheckRead(options)
+          : options.command == CliCommand::kConvert ? CheckConvert(options)
+                                                    : std::string();
+      !problem.empty()) {
+    *error = std::move(problem);
+    return std::nullopt;
   }
   return options;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/array_picture.h"
 #include "core/output_options.h"
 
 namespace pixtrate {
@@ -16,9 +17,6 @@ enum class CliCommand { kHelp, kConvert, kInfo, kDecode, kRead };
 
 // The most a picture written by `read` is enlarged.
 inline constexpr int kMaxReadScale = 64;
-// The largest width or height of an array that `read` is told: the
-// default layout stores each in 16 bits.
-inline constexpr int kMaxReadSide = 65535;
 
 // What the command line asks for. Options that shape the conversion are
 // added here and in the option table of cli_options.cc.
@@ -35,11 +33,16 @@ struct CliOptions {
   std::optional<std::string> height_text;
   bool keep_aspect = false;
 
-  // convert: how the code is made. read: the array's name and layout.
+  // convert: how the code is made. read: the array's name, format and
+  // layout.
   OutputOptions code;
   bool name_given = false;
-  bool header = false;  // convert --header
-  int scale = 1;        // read --scale
+  bool layout_given = false;
+  bool threshold_given = false;
+  bool storage_given = false;
+  bool xbm_output = false;  // convert -o NAME.xbm: an X bitmap file
+  bool header = false;      // convert --header
+  int scale = 1;            // read --scale
 
   const std::string& input() const { return inputs.front(); }
   bool Resizes() const { return width_text || height_text; }
@@ -57,8 +60,8 @@ std::optional<int> ParseWholeNumber(std::string_view text, int min, int max);
 // letters: ".png" matches "LOGO.PNG".
 bool EndsWithNoCase(std::string_view text, std::string_view end);
 
-// The text that --help prints.
-extern const char kCliUsage[];
+// The text that --help prints; its lists of values come from the tables.
+std::string CliUsage();
 
 }  // namespace pixtrate
 

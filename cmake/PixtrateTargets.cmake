@@ -5,7 +5,9 @@
 # pixtrate_setup_target(<target>) — warnings and the sanitizers chosen with
 # PIXTRATE_SANITIZE; every library, program and test goes through here.
 function(pixtrate_setup_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # A switch that misses a value of its enum does not build.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    -Werror=switch)
   # libFuzzer builds: coverage for every target; only fuzzers get the main.
   if(PIXTRATE_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)

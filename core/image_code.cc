@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "core/image_code.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "core/bit_layouts.h"
-#include "core/pixel_decision.h"
+#include "core/array_layouts.h"
+#include "core/pixel_formats.h"
+#include "core/value_decider.h"
 
 namespace pixtrate {
 namespace {
-
-constexpr int kEntriesPerLine = 11;
-constexpr size_t kEntrySize = 6;  // " 0xNN,"
 
 // The decider's integer rule at the default threshold (light when
 // s > 3 * 128) is the rule of IsLight for every channel sum, so that the
@@ -25,156 +22,103 @@ constexpr bool DefaultThresholdIsIsLight() {
 }
 static_assert(DefaultThresholdIsIsLight());
 
-// Writes through a pointer into a text sized up front, so the hot loop does
-// no capacity checks.
-class EntryWriter {
- public:
-  explicit EntryWriter(char* out) : out_(out) {}
-
-  void Entry(unsigned value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out_[0] = ' ';
-    out_[1] = '0';
-    out_[2] = 'x';
-    out_[3] = kHex[(value >> 4) & 0xF];
-    out_[4] = kHex[value & 0xF];
-    out_[5] = ',';
-    out_ += kEntrySize;
-  }
-  void LineEnd() {
-    out_[0] = '\r';
-    out_[1] = '\n';
-    out_ += 2;
-  }
-  char* position() const { return out_; }
-  void Rewind(char* to) { out_ = to; }
-
- private:
-  char* out_;
-};
-
-// Writes the data entries, eleven to a line.
-class DataWriter {
- public:
-  explicit DataWriter(EntryWriter& out) : out_(out) {}
-
-  void Add(const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      out_.Entry(bytes[i]);
-      if (++line_count_ == kEntriesPerLine) {
-        out_.LineEnd();
-        line_count_ = 0;
-      }
-    }
-  }
-  // Entries written on the current text line.
-  int line_count() const { return line_count_; }
-
- private:
-  EntryWriter& out_;
-  int line_count_ = 0;
-};
-
-// What comes before the data entries: the size defines of the layouts
-// without a size in the array, line 1, and the size entries of the layouts
-// with one, each line with its CR LF. Both storages keep `const`: avr-gcc
-// refuses to put a non-const variable into program memory.
-std::string CodePrefix(const OutputOptions& options, int width, int height) {
-  std::string prefix;
-  const std::vector<uint8_t> size = SizeHeader(options.layout, width, height);
-  if (size.empty()) {
-    prefix += "#define " + options.name + "_width " + std::to_string(width) +
-              "\r\n#define " + options.name + "_height " +
-              std::to_string(height) + "\r\n";
-  }
-  prefix += options.storage == Storage::kProgmem
-                ? "static const uint8_t PROGMEM "
-                : "static const uint8_t ";
-  prefix += options.name + "[] = {\r\n";
-  if (!size.empty()) {
-    std::string line(size.size() * kEntrySize, '\0');
-    EntryWriter out(line.data());
-    for (uint8_t byte : size) out.Entry(byte);
-    prefix += line + "\r\n";
-  }
-  return prefix;
+bool Convertible(const RasterImage* image, const OutputOptions& options) {
+  return image != nullptr &&
+         ConversionProblem(options, image->width, image->height).empty();
 }
 
-// The most text one row can add: a page of `width` bytes at worst, with a
-// line end after every eleven entries.
-size_t RowTextBound(int width) {
-  return (static_cast<size_t>(width) + 16) * (kEntrySize + 2);
-}
-
-// Writes the whole code text through `out`, starting at `begin`, and returns
-// where it ends. Each row of `source` is decided and written repainted into
-// the same row of `target` (which may be `source`). After every row but the
-// last, `between_rows(out)` may pass the text so far on and rewind `out`;
-// the last entry is always written after that, in the last row or by
-// Finish, so the trimming at the end only touches text still in hand.
-template <typename BetweenRows>
-char* WriteCodeText(const PixelAccess& source, const PixelAccess& target,
-                    const OutputOptions& options, std::string_view prefix,
-                    char* begin, const RowHook& row_hook,
-                    BetweenRows between_rows) {
-  const int width = source.width();
-  const int height = source.height();
-  prefix.copy(begin, prefix.size());
-  EntryWriter out(begin + prefix.size());
-  DataWriter data(out);
-
-  DarkDecider decider(options, width, source.BytesPerPixel());
-  BitPacker packer(options.layout, width, height);
-  // Zero beyond the row's end, as the packer wants it.
-  std::vector<uint8_t> dark(BitPacker::FlagRoom(width), 0);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(width) + 8);
-  for (int y = 0; y < height; ++y) {
-    decider.DecideRow(source.PixelAddress(0, y), target.PixelAddress(0, y),
-                      dark.data());
-    bytes.clear();
-    packer.AddRow(dark.data(), bytes);
-    data.Add(bytes.data(), bytes.size());
-    if (row_hook) row_hook(y, height);
-    if (y + 1 < height) between_rows(out);
-  }
-  bytes.clear();
-  packer.Finish(bytes);
-  data.Add(bytes.data(), bytes.size());
-
-  // The last entry loses its comma; when it ended a full line, the line
-  // break written after it goes too, so that exactly one CR LF precedes "};".
-  char* end = out.position();
-  if (data.line_count() == 0) end -= 2;
-  --end;
-  const char kClosing[] = "\r\n};\r\n";
-  for (char c : std::string_view(kClosing, sizeof kClosing - 1)) *end++ = c;
-  return end;
+// The array name of plane p: NAME, or NAME_black and NAME_red.
+std::string PlaneArrayName(const OutputOptions& options, int plane) {
+  const std::string_view suffix = FormatOf(options.format).PlaneName(plane);
+  if (suffix.empty()) return options.name;
+  std::string name = options.name;
+  return name.append("_").append(suffix);
 }
 
 std::string CodeText(const PixelAccess& source, const PixelAccess& target,
                      const OutputOptions& options, const RowHook& row_hook) {
-  const int width = source.width();
-  const int height = source.height();
-  const std::string prefix = CodePrefix(options, width, height);
-  const uint64_t data_bytes = BitmapLength(options.layout, width, height);
-  const uint64_t data_lines =
-      (data_bytes + kEntriesPerLine - 1) / kEntriesPerLine;
-  // The data lines as written before the end is trimmed, then "};".
-  std::string text(prefix.size() + data_bytes * kEntrySize + data_lines * 2 + 6,
-                   '\0');
-  char* end = WriteCodeText(source, target, options, prefix, text.data(),
-                            row_hook, [](EntryWriter&) {});
-  text.resize(static_cast<size_t>(end - text.data()));
-  return text;
-}
-
-bool Convertible(const RasterImage* image, const OutputOptions& options) {
-  return image != nullptr &&
-         LayoutSizeProblem(options.layout, image->width, image->height).empty();
+  const PictureArrays picture =
+      DecidePicture(source, target, options, row_hook);
+  CodeTextWriter out;
+  WritePictureCode(picture, options, out);
+  return out.Take();
 }
 
 }  // namespace
+
+std::string ConversionProblem(const OutputOptions& options, int width,
+                              int height) {
+  if (std::string problem = OptionsProblem(options); !problem.empty()) {
+    return problem;
+  }
+  return LayoutSizeProblem(options.layout, width, height);
+}
+
+PictureArrays DecidePicture(const PixelAccess& source,
+                            const PixelAccess& target,
+                            const OutputOptions& options,
+                            const RowHook& row_hook) {
+  const FormatRow& format = FormatOf(options.format);
+  const LayoutRow& layout = LayoutOf(options.layout);
+  PictureArrays picture;
+  const int width = picture.width = source.width();
+  const int height = picture.height = source.height();
+  const int planes = format.Planes();
+  const size_t header = static_cast<size_t>(layout.size_bytes);
+  const std::vector<uint8_t> size = SizeEntries(options.layout, width, height);
+  for (int p = 0; p < planes; ++p) {
+    std::vector<uint8_t>& array = picture.arrays.emplace_back(
+        header + layout.Length(width, height, format.bits), 0);
+    std::copy(size.begin(), size.end(), array.begin());
+  }
+
+  ValueDecider decider(options, width, source.BytesPerPixel());
+  // Zero beyond the row's end, as the arranging functions want it.
+  std::vector<uint16_t> values(static_cast<size_t>(width) + kValueRowSlack, 0);
+  std::vector<uint16_t> plane(planes > 1 ? values.size() : 0, 0);
+  for (int y = 0; y < height; ++y) {
+    decider.DecideRow(source.PixelAddress(0, y), target.PixelAddress(0, y),
+                      values.data());
+    if (planes == 1) {
+      layout.Arrange(values.data(), y, width, height, format.bits,
+                     picture.arrays[0].data() + header);
+    } else {
+      for (int p = 0; p < planes; ++p) {
+        for (int x = 0; x < width; ++x) {
+          plane[x] = static_cast<uint16_t>(FormatRow::PlaneBit(values[x], p));
+        }
+        layout.Arrange(plane.data(), y, width, height, format.bits,
+                       picture.arrays[p].data() + header);
+      }
+    }
+    if (row_hook) row_hook(y, height);
+  }
+  return picture;
+}
+
+void WritePictureCode(const PictureArrays& picture,
+                      const OutputOptions& options, CodeTextWriter& out) {
+  const LayoutRow& layout = LayoutOf(options.layout);
+  const int planes = static_cast<int>(picture.arrays.size());
+  if (!layout.HoldsSize() || planes > 1) {
+    out.SizeDefines(options.name, picture.width, picture.height);
+  }
+  const std::string declaration =
+      Declaration(options.storage, layout.entry_bits);
+  for (int p = 0; p < planes; ++p) {
+    if (p > 0) out.Put("\r\n");
+    out.Array(declaration, PlaneArrayName(options, p), picture.arrays[p],
+              layout.entry_bits, static_cast<size_t>(layout.size_bytes));
+  }
+}
+
+void WriteXBitmapCode(const PictureArrays& picture, std::string_view name,
+                      CodeTextWriter& out) {
+  out.SizeDefines(name, picture.width, picture.height);
+  std::string array(name);
+  out.Array(kXbmDeclaration, array.append("_bits"), picture.arrays.front(), 8,
+            0);
+}
 
 std::string GenerateImageCode(ImageTable& table, ImageId id,
                               const RowHook& row_hook) {
@@ -218,22 +162,10 @@ bool WriteImageCode(ImageTable& table, ImageId id, const OutputOptions& options,
                     const TextSink& sink) {
   if (!Convertible(table.Find(id), options)) return false;
   const PixelAccess access = table.OpenPixelAccess(id);
-  const std::string prefix =
-      CodePrefix(options, access.width(), access.height());
-  constexpr size_t kPiece = size_t{64} << 10;
-  // Room for a full piece, the row that passes it, the prefix and the end.
-  std::string buffer(kPiece + RowTextBound(access.width()) + prefix.size() + 16,
-                     '\0');
-  char* const begin = buffer.data();
-  bool ok = true;
-  char* end = WriteCodeText(
-      access, access, options, prefix, begin, nullptr, [&](EntryWriter& out) {
-        const size_t held = static_cast<size_t>(out.position() - begin);
-        if (held < kPiece) return;
-        ok = ok && sink(std::string_view(begin, held));
-        out.Rewind(begin);
-      });
-  return ok && sink(std::string_view(begin, static_cast<size_t>(end - begin)));
+  const PictureArrays picture = DecidePicture(access, access, options);
+  CodeTextWriter out(sink);
+  WritePictureCode(picture, options, out);
+  return out.Finish();
 }
 
 }  // namespace pixtrate

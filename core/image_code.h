@@ -5,9 +5,12 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/code_text.h"
 #include "core/image_table.h"
 #include "core/output_options.h"
 
@@ -26,6 +29,41 @@ constexpr bool IsLight(int channel_sum) {
   return channel_sum * kThresholdFactor >= 128.0;
 }
 
+// A picture decided into the arrays that hold it: one, or one per ink of
+// the planes formats, each as it lies in memory (size entries first; 16-bit
+// entries little-endian).
+struct PictureArrays {
+  int width = 0;
+  int height = 0;
+  std::vector<std::vector<uint8_t>> arrays;
+};
+
+// Why the options cannot convert the picture at all (options that do not
+// go together, or a layout too small for its size), or empty.
+std::string ConversionProblem(const OutputOptions& options, int width,
+                              int height);
+
+// Decides every pixel of `source` by `options` into its arrays, writes the
+// repainted picture (the colours the display shows, alpha kept) into
+// `target`, which may be the same picture, and calls `row_hook` after each
+// row. `target` must have the size and depth of `source`.
+PictureArrays DecidePicture(const PixelAccess& source,
+                            const PixelAccess& target,
+                            const OutputOptions& options,
+                            const RowHook& row_hook = nullptr);
+
+// The code text of the arrays: the size defines where the layout keeps no
+// size (once for both planes), then each array under its name (NAME, or
+// NAME_black and NAME_red / NAME_yellow, a blank line between them).
+void WritePictureCode(const PictureArrays& picture,
+                      const OutputOptions& options, CodeTextWriter& out);
+
+// The X bitmap form of a mono picture in the xbm layout, as an .xbm file
+// holds it: '#define NAME_width W', '#define NAME_height H', then
+// 'static unsigned char NAME_bits[]' with the bytes.
+void WriteXBitmapCode(const PictureArrays& picture, std::string_view name,
+                      CodeTextWriter& out);
+
 // Turns the image into the C text of a PROGMEM byte array: width and height
 // as little-endian 16-bit values, then the picture packed one bit per pixel
 // in reading order (first pixel in bit 0, 1 = dark), eleven " 0xNN," entries
@@ -35,11 +73,11 @@ constexpr bool IsLight(int channel_sum) {
 std::string GenerateImageCode(ImageTable& table, ImageId id,
                               const RowHook& row_hook = nullptr);
 
-// The same with the tone, decision, layout, name and storage that `options`
-// ask for; the image is repainted by the final decision (alpha kept) and
-// `row_hook` is called after each row. Empty text, and the image untouched,
-// when there is no image or the layout cannot hold its size (see
-// LayoutSizeProblem).
+// The same with the format, decision, layout, name and storage that
+// `options` ask for; the image is repainted in the colours the display
+// shows (alpha kept) and `row_hook` is called after each row. Empty text,
+// and the image untouched, when there is no image or ConversionProblem
+// names one.
 std::string GenerateImageCode(ImageTable& table, ImageId id,
                               const OutputOptions& options,
                               const RowHook& row_hook = nullptr);
@@ -51,20 +89,17 @@ std::string GenerateImageCode(ImageTable& table, ImageId id,
 // option change allocates nothing and copies nothing; any other target is
 // replaced by a copy first (as DuplicateImage does: if the copy cannot be
 // made, the slot is left empty). The same id for both converts in place.
-// Empty text when there is no source, the layout cannot hold its size
-// (the target is then untouched), or the copy cannot be made.
+// Empty text when there is no source, ConversionProblem names one (the
+// target is then untouched), or the copy cannot be made.
 std::string GenerateImageCodeFrom(ImageTable& table, ImageId source,
                                   ImageId target, const OutputOptions& options,
                                   const RowHook& row_hook = nullptr);
 
-// Receives the code text piece by piece, in order; false stops the writing.
-using TextSink = std::function<bool(std::string_view piece)>;
-
 // The text GenerateImageCode returns, handed to `sink` in pieces of about
 // 64 KiB instead of being held whole: a caller that passes it straight on
 // to a file needs neither the memory nor the time to fill megabytes of it.
-// Repaints the image the same way. False when there is no image, the layout
-// cannot hold its size, or the sink refused a piece.
+// Repaints the image the same way. False when there is no image,
+// ConversionProblem names one, or the sink refused a piece.
 bool WriteImageCode(ImageTable& table, ImageId id, const TextSink& sink);
 bool WriteImageCode(ImageTable& table, ImageId id, const OutputOptions& options,
                     const TextSink& sink);

@@ -1,60 +1,145 @@
 // SPDX-License-Identifier: MIT
 #include "core/output_options.h"
 
-#include <algorithm>
-#include <array>
+#include <vector>
+
+#include "core/array_layouts.h"
+#include "core/pixel_formats.h"
 
 namespace pixtrate {
 namespace {
 
-constexpr std::array<std::string_view, 4> kDitherNames = {
-    "none", "floyd-steinberg", "atkinson", "bayer"};
-constexpr std::array<std::string_view, 3> kBackgroundNames = {"none", "white",
-                                                              "black"};
-constexpr std::array<std::string_view, 5> kLayoutNames = {
-    "pixtrate", "xbm", "msb-rows", "pages", "sprite"};
-constexpr std::array<std::string_view, 2> kStorageNames = {"progmem", "const"};
+constexpr NamedValue<Dither> kDithers[] = {
+    {Dither::kNone, "none", "each pixel rounded to the nearest value"},
+    {Dither::kFloydSteinberg, "floyd-steinberg",
+     "Floyd-Steinberg error diffusion: smooth shades for photos"},
+    {Dither::kAtkinson, "atkinson",
+     "Atkinson error diffusion: more contrast, lighter shades"},
+    {Dither::kBayer, "bayer",
+     "an 8 x 8 Bayer matrix: an even pattern that suits animations"},
+};
+static_assert(RowsFollowTheirEnum(kDithers));
 
-template <typename Enum, size_t N>
-std::optional<Enum> Named(const std::array<std::string_view, N>& names,
-                          std::string_view name) {
-  for (size_t i = 0; i < N; ++i) {
-    if (names[i] == name) return static_cast<Enum>(i);
+constexpr NamedValue<Background> kBackgrounds[] = {
+    {Background::kNone, "none",
+     "the colour alone counts, however transparent the pixel"},
+    {Background::kWhite, "white", "transparent pixels are laid over white"},
+    {Background::kBlack, "black", "transparent pixels are laid over black"},
+};
+static_assert(RowsFollowTheirEnum(kBackgrounds));
+
+constexpr NamedValue<Storage> kStorages[] = {
+    {Storage::kProgmem, "progmem",
+     "'static const uint8_t PROGMEM': in the flash of an AVR"},
+    {Storage::kConst, "const",
+     "plain 'static const uint8_t', for chips that read flash as memory "
+     "(ESP32, ARM, RP2040)"},
+};
+static_assert(RowsFollowTheirEnum(kStorages));
+
+template <typename Row>
+std::string_view NameIn(std::span<const Row> rows, size_t index) {
+  return rows[index].name;
+}
+
+template <typename Enum, typename Row>
+std::optional<Enum> Named(std::span<const Row> rows, std::string_view name) {
+  for (const Row& row : rows) {
+    if (row.name == name) return row.value;
   }
   return std::nullopt;
 }
 
+template <typename Row>
+std::string NamesOf(std::span<const Row> rows) {
+  std::vector<std::string_view> names;
+  for (const Row& row : rows) names.push_back(row.name);
+  return NameList(names);
+}
+
+std::string Quoted(std::string_view option, std::string_view value) {
+  std::string text(option);
+  return text.append(" ").append(value);
+}
+
 }  // namespace
 
-std::span<const std::string_view> DitherNames() { return kDitherNames; }
-std::span<const std::string_view> BackgroundNames() { return kBackgroundNames; }
-std::span<const std::string_view> LayoutNames() { return kLayoutNames; }
-std::span<const std::string_view> StorageNames() { return kStorageNames; }
+std::span<const NamedValue<Dither>> DitherTable() { return kDithers; }
+std::span<const NamedValue<Background>> BackgroundTable() {
+  return kBackgrounds;
+}
+std::span<const NamedValue<Storage>> StorageTable() { return kStorages; }
 
+std::string_view NameOf(PixelFormat format) { return FormatOf(format).name; }
 std::string_view NameOf(Dither dither) {
-  return kDitherNames[static_cast<size_t>(dither)];
+  return NameIn(DitherTable(), static_cast<size_t>(dither));
 }
 std::string_view NameOf(Background background) {
-  return kBackgroundNames[static_cast<size_t>(background)];
+  return NameIn(BackgroundTable(), static_cast<size_t>(background));
 }
-std::string_view NameOf(BitLayout layout) {
-  return kLayoutNames[static_cast<size_t>(layout)];
-}
+std::string_view NameOf(BitLayout layout) { return LayoutOf(layout).name; }
 std::string_view NameOf(Storage storage) {
-  return kStorageNames[static_cast<size_t>(storage)];
+  return NameIn(StorageTable(), static_cast<size_t>(storage));
 }
 
+std::optional<PixelFormat> FormatNamed(std::string_view name) {
+  return Named<PixelFormat>(FormatTable(), name);
+}
 std::optional<Dither> DitherNamed(std::string_view name) {
-  return Named<Dither>(kDitherNames, name);
+  return Named<Dither>(DitherTable(), name);
 }
 std::optional<Background> BackgroundNamed(std::string_view name) {
-  return Named<Background>(kBackgroundNames, name);
+  return Named<Background>(BackgroundTable(), name);
 }
 std::optional<BitLayout> LayoutNamed(std::string_view name) {
-  return Named<BitLayout>(kLayoutNames, name);
+  return Named<BitLayout>(LayoutTable(), name);
 }
 std::optional<Storage> StorageNamed(std::string_view name) {
-  return Named<Storage>(kStorageNames, name);
+  return Named<Storage>(StorageTable(), name);
+}
+
+std::string NameList(std::span<const std::string_view> names) {
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+std::string FormatNameList() { return NamesOf(FormatTable()); }
+std::string DitherNameList() { return NamesOf(DitherTable()); }
+std::string BackgroundNameList() { return NamesOf(BackgroundTable()); }
+std::string LayoutNameList() { return NamesOf(LayoutTable()); }
+std::string StorageNameList() { return NamesOf(StorageTable()); }
+
+std::string OptionsProblem(const OutputOptions& options) {
+  const FormatRow& format = FormatOf(options.format);
+  const std::string with = Quoted("--format", format.name);
+  if (!format.Allows(options.layout)) {
+    std::vector<std::string_view> names;
+    for (BitLayout layout : format.Layouts()) names.push_back(NameOf(layout));
+    return Quoted("--layout", NameOf(options.layout)) + " does not suit " +
+           with + ", which takes " + NameList(names);
+  }
+  if (!format.takes_bayer && options.dither == Dither::kBayer) {
+    return "--dither bayer does not suit " + with +
+           ": its inks are chosen by the nearest colour";
+  }
+  if (!format.takes_invert && options.invert) {
+    return "--invert does not suit " + with +
+           ": a negative of its inks is no three-colour picture";
+  }
+  return {};
+}
+
+void ChooseFormat(OutputOptions& options, PixelFormat format) {
+  const FormatRow& row = FormatOf(format);
+  options.format = format;
+  if (!row.Allows(options.layout)) options.layout = row.DefaultLayout();
+  if (!row.takes_bayer && options.dither == Dither::kBayer) {
+    options.dither = Dither::kNone;
+  }
+  if (!row.takes_invert) options.invert = false;
 }
 
 std::string LayoutSizeProblem(BitLayout layout, int width, int height) {

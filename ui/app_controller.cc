@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "core/field_rules.h"
 #include "core/image_code.h"
+#include "core/pixel_formats.h"
 #include "core/resample.h"
 #include "input/decoder_registry.h"
 #include "input/loader.h"
@@ -140,6 +142,11 @@ void AppController::Connect() {
 
 void AppController::ConnectOptions() {
   OptionsPanel* panel = window_->options_panel();
+  connect(panel, &OptionsPanel::FormatChosen, this, [this](PixelFormat format) {
+    ChangeOptions([&](OutputOptions& o) { ChooseFormat(o, format); });
+    // The layouts and options that the format takes follow it.
+    window_->options_panel()->ShowFormatRules(options_);
+  });
   connect(panel, &OptionsPanel::ThresholdEdited, this,
           &AppController::OnThresholdEdited);
   connect(panel, &OptionsPanel::DitherChosen, this, [this](Dither dither) {
@@ -201,6 +208,21 @@ void AppController::OnButtonPressed(ControlId id) {
       ChooseAndLoad();
       break;
     case ControlId::kSaveButton:
+      if (window_->options_panel()->NameRefused()) {
+        // The code holds the last good name; saving it under another name
+        // than the field shows would surprise.
+        dialogs_.ShowError(
+            QStringLiteral("save code to file"),
+            QStringLiteral("The code is not saved: the name \"%1\" cannot "
+                           "name the array (%2).\n\nCorrect the name first.")
+                .arg(window_->options_panel()->name_field()->text(),
+                     QString::fromStdString(
+                         ArrayNameProblem(window_->options_panel()
+                                              ->name_field()
+                                              ->text()
+                                              .toStdString()))));
+        break;
+      }
       if (!layout_problem_.empty()) {
         dialogs_.ShowError(QStringLiteral("save code to file"),
                            QStringLiteral("There is no code to save: %1.")
@@ -333,9 +355,11 @@ void AppController::ConvertWorkingImage() {
                               images_.GetImageHeight(picture))
           : std::string();
   // A layout that cannot hold the picture gives no code, but the preview
-  // still shows the picture as every other layout would hold it.
+  // still shows the picture as the format's other layouts would hold it.
   OutputOptions made = options;
-  if (!layout_problem_.empty()) made.layout = BitLayout::kPixtrate;
+  if (!layout_problem_.empty()) {
+    made.layout = FormatOf(options.format).DefaultLayout();
+  }
   since_events_.start();
   std::string text =
       GenerateImageCodeFrom(images_, picture, WorkingImage, made,
@@ -355,8 +379,11 @@ void AppController::ConvertWorkingImage() {
 }
 
 void AppController::OnRowDone(int y, int height) {
-  window_->SetProgress(height > 1 ? (10000 / (height - 1)) * y
-                                  : MainWindow::kProgressRange);
+  // The whole range over the rows, so the last row fills the bar.
+  window_->SetProgress(
+      height > 1 ? static_cast<int>(int64_t{MainWindow::kProgressRange} * y /
+                                    (height - 1))
+                 : MainWindow::kProgressRange);
   if (since_events_.elapsed() >= kEventIntervalMs) {
     QApplication::processEvents();
     since_events_.restart();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 #include <vector>
 
@@ -147,6 +148,7 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   // The options come after the sixteen controls, which keeps their order of
   // creation and so their stacking.
   options_panel_ = new OptionsPanel(this);
+  options_panel_->FitAbove(kClientHeight - kLinkFromBottom);
 
   // Tab order; the splitter took two of these, which reorders Qt's chain.
   // The options follow "save code ...", before the preview and the code.
@@ -159,6 +161,17 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
+
+  // The usual keys for the three things a user does most: they act as the
+  // buttons and the close request do.
+  const auto shortcut = [this](const char* keys, auto act) {
+    auto* key = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, act);
+  };
+  shortcut("Ctrl+O", [this] { emit ButtonPressed(ControlId::kLoadButton); });
+  shortcut("Ctrl+S", [this] { emit ButtonPressed(ControlId::kSaveButton); });
+  shortcut("Ctrl+Q", [this] { emit CloseRequested(); });
   show();
 }
 
@@ -178,6 +191,9 @@ void MainWindow::ApplyLayout() {
   ResizeControl(ControlId::kMainSplitter, kKeep, kKeep, w, h);
   ResizeControl(ControlId::kCreditLink, kKeep, ClientHeight() - kLinkFromBottom,
                 kKeep, kKeep);
+  // The options end above the link at every size; they scroll when the
+  // window is too low for all of them.
+  options_panel_->FitAbove(ClientHeight() - kLinkFromBottom);
 }
 
 QWidget* MainWindow::Control(ControlId id) const {

@@ -3,28 +3,34 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <algorithm>
 #include <string>
 
+#include "core/array_layouts.h"
+#include "core/pixel_formats.h"
 #include "ui/numeric_field.h"
 
 namespace pixtrate {
 namespace {
 
-// Seven rows of 20 pixels fit between the save button and the credit link
-// only 22 pixels apart: the first 8 below the button, the last ending at
-// 208 + 6 * 22 + 20 = 360, 10 above the link.
-constexpr int kRowPitch = 22;
-constexpr int kRowHeight = 20;
 constexpr int kLabelX = 10;
 constexpr int kControlX = 110;
-constexpr int kColumnWidth = 100;
+constexpr int kLabelWidth = 100;
+// The controls end 15 pixels short of the column's edge, where the scroll
+// bar appears when the rows do not fit.
+constexpr int kControlWidth = 95;
 
-// Rows, top to bottom; also the Tab order.
+// Rows, top to bottom; also the Tab order. The format comes first: it
+// decides which of the others apply.
 enum Row {
+  kFormatRow,
   kThresholdRow,
   kDitherRow,
   kInvertRow,
@@ -35,26 +41,23 @@ enum Row {
   kRowCount
 };
 
-static_assert(OptionsPanel::kGeometry.height() ==
-              (kRowCount - 1) * kRowPitch + kRowHeight);
-
-// Geometry in the panel, whose x is the window's.
 QRect LabelRect(int row) {
-  return {kLabelX, row * kRowPitch, kColumnWidth, kRowHeight};
+  return {kLabelX, row * OptionsPanel::kRowPitch, kLabelWidth,
+          OptionsPanel::kRowHeight};
 }
 QRect ControlRect(int row) {
-  return LabelRect(row).translated(kControlX - kLabelX, 0);
+  return {kControlX, row * OptionsPanel::kRowPitch, kControlWidth,
+          OptionsPanel::kRowHeight};
 }
 // A check box carries its own text, as "keep the aspect ratio" above does.
 QRect CheckRect(int row) {
   QRect rect = LabelRect(row);
-  rect.setWidth(kControlX + kColumnWidth - kLabelX);
+  rect.setWidth(kControlX + kControlWidth - kLabelX);
   return rect;
 }
 
-// A combo box whose shown text ends in "..." where it is too long for the
-// 100-pixel column ("floyd-steinberg" in most fonts); the list shows it
-// whole.
+// A combo box whose shown text ends in "..." where it is too long for its
+// column ("floyd-steinberg" in most fonts); the list shows it whole.
 class ElidingComboBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
@@ -81,93 +84,108 @@ QString Text(std::string_view text) {
 const QColor kRefusedBase(255, 205, 205);
 const QColor kRefusedText(0, 0, 0);
 
-// What each value is for, shown on hover in the lists, in the order of
-// the enums.
-constexpr const char* kDitherTips[] = {
-    "one threshold for every pixel",
-    "Floyd-Steinberg error diffusion: smooth shades for photos",
-    "Atkinson error diffusion: more contrast, lighter shades",
-    "an 8 x 8 Bayer matrix: an even pattern that suits animations",
-};
-constexpr const char* kBackgroundTips[] = {
-    "the colour alone counts, however transparent the pixel",
-    "transparent pixels are laid over white",
-    "transparent pixels are laid over black",
-};
-constexpr const char* kLayoutTips[] = {
-    "width and height, then one bit stream; read by pixtrate_image.h",
-    "rows padded to bytes, left pixel in bit 0: u8g2 drawXBMP, Adafruit GFX "
-    "drawXBitmap",
-    "rows padded to bytes, left pixel in bit 7: Adafruit GFX drawBitmap",
-    "vertical bytes, 8 rows to a page: SSD1306, SH1106 and PCD8544 buffers",
-    "width and height bytes, then pages: Arduboy Sprites; sides up to 255",
-};
-
 const QString kNameTip = QStringLiteral(
     "The array's name: letters, digits and _, not starting with a digit, "
     "and no keyword of C or C++.");
 const QString kLayoutTip =
-    QStringLiteral("How the bits are arranged for a display library.");
+    QStringLiteral("How the values are arranged for a display library.");
+
+// The item of `combo` that holds `value`, or -1.
+int IndexOf(const QComboBox* combo, int value) {
+  return combo->findData(value);
+}
+
+void EnableItem(QComboBox* combo, int value, bool enabled) {
+  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  const int index = IndexOf(combo, value);
+  if (model != nullptr && index >= 0) {
+    model->item(index)->setEnabled(enabled);
+  }
+}
 
 }  // namespace
 
-OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
+OptionsPanel::OptionsPanel(QWidget* parent) : QScrollArea(parent) {
   setObjectName(QStringLiteral("OptionsPanel"));
-  setGeometry(kGeometry);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // The window's own background shows through, as behind the fields above.
+  viewport()->setAutoFillBackground(false);
+  rows_ = new QWidget(this);
+  rows_->setObjectName(QStringLiteral("OptionsRows"));
+  rows_->setAutoFillBackground(false);
+  rows_->resize(kControlX + kControlWidth, RowsHeight());
+  setWidget(rows_);
+  setGeometry(0, kTop, kWidth, RowsHeight());
+
+  MakeLabel("FormatLabel", kFormatRow, "format:");
+  format_combo_ = MakeCombo("FormatCombo", kFormatRow, FormatTable());
+  format_combo_->setToolTip(QStringLiteral(
+      "What a pixel becomes: one bit, a grey level, an RGB565 colour, or the "
+      "inks of a three-colour e-paper display."));
+  // activated(), unlike currentIndexChanged(), comes only from the user.
+  connect(format_combo_, &QComboBox::activated, this, [this](int index) {
+    emit FormatChosen(
+        static_cast<PixelFormat>(format_combo_->itemData(index).toInt()));
+  });
 
   MakeLabel("ThresholdLabel", kThresholdRow, "threshold:");
-  threshold_field_ = new NumericField(this);
+  threshold_field_ = new NumericField(rows_);
   threshold_field_->setObjectName(QStringLiteral("ThresholdField"));
   threshold_field_->setGeometry(ControlRect(kThresholdRow));
   threshold_field_->setToolTip(QStringLiteral(
-      "0 to 255: a pixel is light when red + green + blue is above three "
-      "times this number."));
+      "0 to 255, mono only: a pixel is light when red + green + blue is "
+      "above three times this number."));
   connect(threshold_field_, &NumericField::textEdited, this,
           &OptionsPanel::ThresholdEdited);
 
   MakeLabel("DitherLabel", kDitherRow, "dithering:");
-  dither_combo_ =
-      MakeCombo("DitherCombo", kDitherRow, DitherNames(), kDitherTips);
+  dither_combo_ = MakeCombo("DitherCombo", kDitherRow, DitherTable());
   dither_combo_->setToolTip(QStringLiteral(
-      "Shades with patterns of dark and light pixels instead of one "
-      "threshold."));
-  // activated(), unlike currentIndexChanged(), comes only from the user.
-  connect(dither_combo_, &QComboBox::activated, this,
-          [this](int index) { emit DitherChosen(static_cast<Dither>(index)); });
+      "Shades with patterns of pixels instead of each pixel's nearest "
+      "value."));
+  connect(dither_combo_, &QComboBox::activated, this, [this](int index) {
+    emit DitherChosen(
+        static_cast<Dither>(dither_combo_->itemData(index).toInt()));
+  });
 
-  invert_check_ = new QCheckBox(QStringLiteral("invert"), this);
+  invert_check_ = new QCheckBox(QStringLiteral("invert"), rows_);
   invert_check_->setObjectName(QStringLiteral("InvertCheck"));
   invert_check_->setGeometry(CheckRect(kInvertRow));
-  invert_check_->setToolTip(QStringLiteral("Dark and light swap."));
+  invert_check_->setToolTip(
+      QStringLiteral("The exact negative: dark and light, and every grey "
+                     "level and colour, swap."));
   connect(invert_check_, &QCheckBox::clicked, this,
           &OptionsPanel::InvertToggled);
 
   MakeLabel("BackgroundLabel", kBackgroundRow, "background:");
-  background_combo_ = MakeCombo("BackgroundCombo", kBackgroundRow,
-                                BackgroundNames(), kBackgroundTips);
+  background_combo_ =
+      MakeCombo("BackgroundCombo", kBackgroundRow, BackgroundTable());
   background_combo_->setToolTip(QStringLiteral(
       "What transparent pixels are laid over; none: their colour alone "
       "counts."));
   connect(background_combo_, &QComboBox::activated, this, [this](int index) {
-    emit BackgroundChosen(static_cast<Background>(index));
+    emit BackgroundChosen(
+        static_cast<Background>(background_combo_->itemData(index).toInt()));
   });
 
   MakeLabel("LayoutLabel", kLayoutRow, "layout:");
-  layout_combo_ =
-      MakeCombo("LayoutCombo", kLayoutRow, LayoutNames(), kLayoutTips);
+  layout_combo_ = MakeCombo("LayoutCombo", kLayoutRow, LayoutTable());
   layout_combo_->setToolTip(kLayoutTip);
   connect(layout_combo_, &QComboBox::activated, this, [this](int index) {
-    emit LayoutChosen(static_cast<BitLayout>(index));
+    emit LayoutChosen(
+        static_cast<BitLayout>(layout_combo_->itemData(index).toInt()));
   });
 
   MakeLabel("NameLabel", kNameRow, "name:");
-  name_field_ = new QLineEdit(this);
+  name_field_ = new QLineEdit(rows_);
   name_field_->setObjectName(QStringLiteral("NameField"));
   name_field_->setGeometry(ControlRect(kNameRow));
   name_field_->setToolTip(kNameTip);
   connect(name_field_, &QLineEdit::textEdited, this, &OptionsPanel::NameEdited);
 
-  progmem_check_ = new QCheckBox(QStringLiteral("PROGMEM"), this);
+  progmem_check_ = new QCheckBox(QStringLiteral("PROGMEM"), rows_);
   progmem_check_->setObjectName(QStringLiteral("ProgmemCheck"));
   progmem_check_->setGeometry(CheckRect(kProgmemRow));
   progmem_check_->setToolTip(QStringLiteral(
@@ -177,48 +195,99 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QWidget(parent) {
     emit StorageToggled(checked ? Storage::kProgmem : Storage::kConst);
   });
 
-  tab_order_ = {threshold_field_,  dither_combo_, invert_check_,
-                background_combo_, layout_combo_, name_field_,
-                progmem_check_};
+  tab_order_ = {format_combo_, threshold_field_,  dither_combo_,
+                invert_check_, background_combo_, layout_combo_,
+                name_field_,   progmem_check_};
   for (size_t i = 0; i + 1 < tab_order_.size(); ++i) {
     setTabOrder(tab_order_[i], tab_order_[i + 1]);
   }
+  for (QWidget* control : tab_order_) control->installEventFilter(this);
+  // The panel itself takes no focus: Tab goes from row to row, and the
+  // scroll area brings the row that gets it into view.
+  setFocusPolicy(Qt::NoFocus);
   Show(OutputOptions());
 }
 
+bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    // The whole row, to the pixel (ensureWidgetVisible leaves a pixel or
+    // two of a row at the edge out of view).
+    const QRect row = static_cast<QWidget*>(watched)->geometry();
+    QScrollBar* bar = verticalScrollBar();
+    const int shown = viewport()->height();
+    if (row.top() < bar->value()) {
+      bar->setValue(row.top());
+    } else if (row.top() + row.height() > bar->value() + shown) {
+      bar->setValue(row.top() + row.height() - shown);
+    }
+  }
+  return QScrollArea::eventFilter(watched, event);
+}
+
+int OptionsPanel::RowsHeight() const {
+  return (kRowCount - 1) * kRowPitch + kRowHeight;
+}
+
+void OptionsPanel::FitAbove(int link_top) {
+  setGeometry(0, kTop, kWidth, std::max(link_top - kGapAboveLink - kTop, 0));
+}
+
 QLabel* OptionsPanel::MakeLabel(const char* name, int row, const char* text) {
-  auto* label = new QLabel(QString::fromLatin1(text), this);
+  auto* label = new QLabel(QString::fromLatin1(text), rows_);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(LabelRect(row));
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   return label;
 }
 
+template <typename Row>
 QComboBox* OptionsPanel::MakeCombo(const char* name, int row,
-                                   std::span<const std::string_view> items,
-                                   std::span<const char* const> tips) {
-  auto* combo = new ElidingComboBox(this);
+                                   std::span<const Row> rows) {
+  auto* combo = new ElidingComboBox(rows_);
   combo->setObjectName(QString::fromLatin1(name));
   combo->setGeometry(ControlRect(row));
-  for (size_t i = 0; i < items.size(); ++i) {
-    combo->addItem(Text(items[i]));
-    if (i < tips.size()) {
-      combo->setItemData(static_cast<int>(i), QString::fromLatin1(tips[i]),
-                         Qt::ToolTipRole);
-    }
+  for (const Row& item : rows) {
+    combo->addItem(Text(item.name), static_cast<int>(item.value));
+    combo->setItemData(combo->count() - 1, Text(item.help), Qt::ToolTipRole);
   }
   return combo;
 }
 
+// The layout list holds the layouts the format allows, its default first.
+void OptionsPanel::ListLayouts(PixelFormat format) {
+  layout_combo_->clear();
+  for (BitLayout layout : FormatOf(format).Layouts()) {
+    const LayoutRow& row = LayoutOf(layout);
+    layout_combo_->addItem(Text(row.name), static_cast<int>(layout));
+    layout_combo_->setItemData(layout_combo_->count() - 1, Text(row.help),
+                               Qt::ToolTipRole);
+  }
+}
+
 void OptionsPanel::Show(const OutputOptions& options) {
   SetThresholdText(std::to_string(options.threshold));
-  dither_combo_->setCurrentIndex(static_cast<int>(options.dither));
-  invert_check_->setChecked(options.invert);
-  background_combo_->setCurrentIndex(static_cast<int>(options.background));
-  layout_combo_->setCurrentIndex(static_cast<int>(options.layout));
+  ShowFormatRules(options);
+  background_combo_->setCurrentIndex(
+      IndexOf(background_combo_, static_cast<int>(options.background)));
   name_field_->setText(Text(options.name));
   ShowNameProblem({});
   progmem_check_->setChecked(options.storage == Storage::kProgmem);
+}
+
+void OptionsPanel::ShowFormatRules(const OutputOptions& options) {
+  const FormatRow& format = FormatOf(options.format);
+  format_combo_->setCurrentIndex(
+      IndexOf(format_combo_, static_cast<int>(options.format)));
+  threshold_field_->setEnabled(format.takes_threshold);
+  EnableItem(dither_combo_, static_cast<int>(Dither::kBayer),
+             format.takes_bayer);
+  dither_combo_->setCurrentIndex(
+      IndexOf(dither_combo_, static_cast<int>(options.dither)));
+  invert_check_->setChecked(options.invert);
+  invert_check_->setEnabled(format.takes_invert);
+  ListLayouts(options.format);
+  layout_combo_->setCurrentIndex(
+      IndexOf(layout_combo_, static_cast<int>(options.layout)));
 }
 
 void OptionsPanel::SetThresholdText(std::string_view text) {

@@ -2,11 +2,11 @@
 #ifndef PIXTRATE_UI_OPTIONS_PANEL_H_
 #define PIXTRATE_UI_OPTIONS_PANEL_H_
 
+#include <QScrollArea>
 #include <QString>
-#include <QWidget>
-#include <array>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/output_options.h"
 
@@ -21,21 +21,35 @@ class NumericField;
 
 // The output options in the window's left column, below "save code ...":
 // one row each, its label at x 10 and its control at x 110, like the size
-// fields. The panel holds no options of its own: it reports what the user
-// does with typed values, and shows what it is told.
-class OptionsPanel : public QWidget {
+// fields. The rows scroll when the window is too low for all of them, so
+// they never lie under the credit link. The panel holds no options of its
+// own: it reports what the user does with typed values, and shows what it
+// is told. The lists of values and their tips come from the tables.
+class OptionsPanel : public QScrollArea {
   Q_OBJECT
 
  public:
-  // The panel's place in the window, exactly around its rows: below the
-  // save button (which ends at y 200) and above the credit link (at y 370
-  // in the 600 x 400 window of start-up).
-  static constexpr QRect kGeometry{0, 208, 220, 152};
+  // The panel starts 8 below the save button (which ends at y 200) and
+  // ends 10 above the credit link; it is as wide as the left column.
+  static constexpr int kTop = 208;
+  static constexpr int kWidth = 220;
+  static constexpr int kGapAboveLink = 10;
+  static constexpr int kRowPitch = 22;
+  static constexpr int kRowHeight = 20;
 
   explicit OptionsPanel(QWidget* parent = nullptr);
 
-  // Sets every control to `options`; nothing is reported.
+  // Fits the panel between kTop and `link_top` - kGapAboveLink.
+  void FitAbove(int link_top);
+  // The height all rows take.
+  int RowsHeight() const;
+
+  // Sets every control to `options`: the layouts the format allows, and
+  // the options it does not take greyed out. Nothing is reported.
   void Show(const OutputOptions& options);
+  // Only what the format decides: the layouts listed and chosen, and which
+  // of threshold, Bayer and invert it takes, with their values.
+  void ShowFormatRules(const OutputOptions& options);
   void SetThresholdText(std::string_view text);
   // Marks the name field as refused, saying why on hover; an empty reason
   // takes the mark away.
@@ -45,8 +59,9 @@ class OptionsPanel : public QWidget {
   void ShowLayoutProblem(std::string_view reason);
 
   // The controls in Tab order.
-  const std::array<QWidget*, 7>& TabOrder() const { return tab_order_; }
+  const std::vector<QWidget*>& TabOrder() const { return tab_order_; }
 
+  QComboBox* format_combo() const { return format_combo_; }
   NumericField* threshold_field() const { return threshold_field_; }
   QComboBox* dither_combo() const { return dither_combo_; }
   QCheckBox* invert_check() const { return invert_check_; }
@@ -57,6 +72,7 @@ class OptionsPanel : public QWidget {
 
  signals:
   // Only the user's changes; Show() and the setters report nothing.
+  void FormatChosen(pixtrate::PixelFormat format);
   void ThresholdEdited(const QString& text);
   void DitherChosen(pixtrate::Dither dither);
   void InvertToggled(bool invert);
@@ -65,13 +81,19 @@ class OptionsPanel : public QWidget {
   void NameEdited(const QString& text);
   void StorageToggled(pixtrate::Storage storage);
 
+ protected:
+  // A row that gets the focus comes into view, however it got it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QLabel* MakeLabel(const char* name, int row, const char* text);
-  // `tips` holds one text for each item, shown on hover in the list.
-  QComboBox* MakeCombo(const char* name, int row,
-                       std::span<const std::string_view> items,
-                       std::span<const char* const> tips);
+  // A list whose items carry their value and the help line of their row.
+  template <typename Row>
+  QComboBox* MakeCombo(const char* name, int row, std::span<const Row> rows);
+  void ListLayouts(PixelFormat format);
 
+  QWidget* rows_ = nullptr;
+  QComboBox* format_combo_ = nullptr;
   NumericField* threshold_field_ = nullptr;
   QComboBox* dither_combo_ = nullptr;
   QCheckBox* invert_check_ = nullptr;
@@ -79,7 +101,7 @@ class OptionsPanel : public QWidget {
   QComboBox* layout_combo_ = nullptr;
   QLineEdit* name_field_ = nullptr;
   QCheckBox* progmem_check_ = nullptr;
-  std::array<QWidget*, 7> tab_order_{};
+  std::vector<QWidget*> tab_order_;
   bool name_refused_ = false;
 };
 

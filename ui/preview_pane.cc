@@ -7,6 +7,17 @@
 #include "ui/main_window.h"
 
 namespace pixtrate {
+namespace {
+
+void MakeOpaque(const PixelAccess& access) {
+  if (access.BytesPerPixel() != 4) return;
+  for (int y = 0; y < access.height(); ++y) {
+    uint8_t* pixel = access.PixelAddress(0, y);
+    for (int x = 0; x < access.width(); ++x, pixel += 4) pixel[3] = 0xFF;
+  }
+}
+
+}  // namespace
 
 void PreviewPane::Refresh(ImageId working, int32_t zoom) {
   if (!table_.ImageExists(working) || zoom <= 0) return;
@@ -21,6 +32,9 @@ void PreviewPane::Refresh(ImageId working, int32_t zoom) {
   // one, so the view never paints a released image (it keeps a copy anyway).
   if (preview_ != NoImage) table_.ReleaseImage(preview_);
   preview_ = table_.DuplicateImage(working, NewImage);
+  // A display has no transparency: the preview shows the colours the code
+  // holds, opaque, whatever alpha the working image keeps.
+  if (preview_ != NoImage) MakeOpaque(table_.OpenPixelAccess(preview_));
   // A side of 0 cannot be made: the view then shows nothing.
   if (preview_ != NoImage &&
       (width < 1 || height < 1 ||

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/array_layouts.h"
 #include "core/image_code.h"
 #include "core/image_table.h"
+#include "core/pixel_formats.h"
 #include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/cli/cli_test_support.h"
@@ -202,7 +205,36 @@ TEST_F(CliConvertTest, BadValuesExitWithTwoAndNameTheOption) {
        "--dither takes none, floyd-steinberg, atkinson or bayer, not "
        "'ordered'"},
       {{"--layout", "u8g2"},
-       "--layout takes pixtrate, xbm, msb-rows, pages or sprite, not 'u8g2'"},
+       "--layout takes pixtrate, xbm, msb-rows, pages, sprite or words, not "
+       "'u8g2'"},
+      {{"--format", "grey5"},
+       "--format takes mono, grey2, grey4, grey8, rgb565, black-red or "
+       "black-yellow, not 'grey5'"},
+      // Formats and the options that do not suit them: both are named.
+      {{"--format", "grey4", "--layout", "pages"},
+       "--layout pages does not suit --format grey4, which takes msb-rows or "
+       "xbm"},
+      {{"--layout", "words"},
+       "--layout words does not suit --format mono, which takes pixtrate, "
+       "xbm, msb-rows, pages or sprite"},
+      {{"--format", "rgb565", "--layout", "sprite"},
+       "--layout sprite does not suit --format rgb565, which takes words, "
+       "msb-rows or xbm"},
+      {{"--format", "grey8", "--threshold", "128"},
+       "--threshold does not suit --format grey8: it applies to mono only"},
+      {{"--format", "black-red", "--dither", "bayer"},
+       "--dither bayer does not suit --format black-red: its inks are chosen "
+       "by the nearest colour"},
+      {{"--format", "black-yellow", "--invert"},
+       "--invert does not suit --format black-yellow: a negative of its inks "
+       "is no three-colour picture"},
+      {{"--format", "grey2", "-o", "x.xbm"},
+       "--format grey2 does not suit -o x.xbm: an X bitmap is mono"},
+      {{"--layout", "pages", "-o", "x.XBM"},
+       "--layout pages does not suit -o x.XBM: an X bitmap is in the xbm "
+       "layout"},
+      {{"--header", "-o", "x.xbm"},
+       "--header does not suit -o x.xbm: an X bitmap is no header"},
       {{"--background", "grey"},
        "--background takes none, white or black, not 'grey'"},
       {{"--storage", "flash"}, "--storage takes progmem or const, not 'flash'"},
@@ -300,11 +332,26 @@ TEST_F(CliConvertTest, HelpDescribesEveryOption) {
   const CliRun help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* word :
-       {"convert IMAGE...", "read CODE_FILE", "--threshold N",
-        "none|floyd-steinberg|atkinson|bayer", "--invert", "none|white|black",
-        "pixtrate|xbm|msb-rows|pages|sprite", "--name IDENT", "progmem|const",
-        "--header", "--scale K", "PICTURE.pam|PICTURE.png"}) {
+       {"convert IMAGE...", "read CODE_FILE", "--format F", "--threshold N",
+        "--dither D", "--invert", "--background B", "--layout L",
+        "--name IDENT", "--storage S", "--header", "--scale K",
+        "PICTURE.pam|PICTURE.png", "NAME.xbm"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  // Every value of every table is listed with what it is for.
+  std::vector<std::string> values;
+  for (const auto& row : FormatTable()) values.emplace_back(row.name);
+  for (const auto& row : DitherTable()) values.emplace_back(row.name);
+  for (const auto& row : BackgroundTable()) values.emplace_back(row.name);
+  for (const auto& row : LayoutTable()) values.emplace_back(row.name);
+  for (const auto& row : StorageTable()) values.emplace_back(row.name);
+  for (const std::string& value : values) {
+    EXPECT_NE(help.out.find("  " + value + ": "), std::string::npos) << value;
+  }
+  // No line runs past 80 columns.
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
   }
 }
 

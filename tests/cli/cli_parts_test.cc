@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The command-line companion's own rules, tested without running it: array
-// names from file names, include guards, and the C reader of `read`.
+// names from file names and include guards.
 // Run: ctest -R CliParts
 #include <gtest/gtest.h>
 
 #include "app/array_names.h"
-#include "app/code_reader.h"
 
 namespace pixtrate {
 namespace {
@@ -42,39 +41,6 @@ TEST(CliPartsTest, IncludeGuards) {
   EXPECT_EQ(IncludeGuardFor("imageData"), "PIXTRATE_IMAGEDATA_H");
   EXPECT_EQ(IncludeGuardFor("3d  sprites!.hpp"), "PIXTRATE_3D_SPRITES_H");
   EXPECT_EQ(IncludeGuardFor("/dev/stdout"), "PIXTRATE_STDOUT_H");
-}
-
-TEST(CliPartsTest, ReaderTakesEveryIntegerForm) {
-  std::string error;
-  const std::optional<CodeFile> file = ReadCode(
-      "const uint8_t a[] = { 0, 255, 0xfF, 0XA, 0b101, 0B11, 017, 9u, 10UL,"
-      " 0x1'0 };\n"
-      "uint8_t b[2][2] = {{1, 2}, {3, 4}};\n"
-      "static const unsigned char c[] __attribute__((aligned(2), "
-      "section(\".x\"))) = {7};\n"
-      "#define c_width 0x10\n#define c_height 3u\n#define text \"x\"\n",
-      &error);
-  ASSERT_TRUE(file) << error;
-  ASSERT_EQ(file->arrays.size(), 3u);
-  EXPECT_EQ(file->arrays[0].name, "a");
-  EXPECT_EQ(file->arrays[0].problem, "");
-  EXPECT_EQ(file->arrays[0].bytes,
-            (std::vector<uint8_t>{0, 255, 255, 10, 5, 3, 15, 9, 10, 16}));
-  EXPECT_EQ(file->arrays[1].name, "b");
-  EXPECT_EQ(file->arrays[1].problem, "it holds nested lists");
-  EXPECT_EQ(file->arrays[2].name, "c");
-  EXPECT_EQ(file->arrays[2].bytes, std::vector<uint8_t>{7});
-  EXPECT_EQ(file->defines.at("c_width"), 16u);
-  EXPECT_EQ(file->defines.at("c_height"), 3u);
-  EXPECT_EQ(file->defines.count("text"), 0u);
-
-  for (const char* bad : {"x[] = {08};", "x[] = {0x};", "x[] = {1 2};",
-                          "x[] = {-1};", "x[] = {1,,2};", "x[] = {1"}) {
-    const std::optional<CodeFile> refused = ReadCode(bad, &error);
-    ASSERT_TRUE(refused) << bad;
-    ASSERT_EQ(refused->arrays.size(), 1u) << bad;
-    EXPECT_NE(refused->arrays[0].problem, "") << bad;
-  }
 }
 
 }  // namespace

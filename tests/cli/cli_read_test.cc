@@ -242,7 +242,7 @@ TEST_F(CliReadTest, RefusesWhatItCannotDraw) {
        "holds"},
       {{"--name", "words"},
        hand,
-       "the array words cannot be read: entry 2 ('two') is not a byte value"},
+       "the array words cannot be read: entry 2 ('two') is not a number"},
       {{"--name", "zero"},
        hand,
        "the array zero gives a size of 0 x 5; each side must be 1 to 65535"},
@@ -280,10 +280,17 @@ TEST_F(CliReadTest, BadValuesExitWithTwo) {
       {{"--layout", "pages", "--width", "8", "--height", "x", "-o", out},
        "--height takes a whole number from 1 to 65535, not 'x'"},
       {{"--width", "8", "--height", "2", "-o", out},
-       "--width and --height are for the layouts xbm, msb-rows and pages: a "
-       "pixtrate array holds its own size"},
+       "--width and --height are for the layouts xbm, msb-rows, pages or "
+       "words: a pixtrate array holds its own size"},
       {{"--layout", "bitmap", "-o", out},
-       "--layout takes pixtrate, xbm, msb-rows, pages or sprite, not 'bitmap'"},
+       "--layout takes pixtrate, xbm, msb-rows, pages, sprite or words, not "
+       "'bitmap'"},
+      {{"--format", "grey4", "--layout", "pages", "-o", out},
+       "--layout pages does not suit --format grey4, which takes msb-rows or "
+       "xbm"},
+      {{"--format", "cmyk", "-o", out},
+       "--format takes mono, grey2, grey4, grey8, rgb565, black-red or "
+       "black-yellow, not 'cmyk'"},
       {{"--name", "a b", "-o", out},
        "--name 'a b' cannot name an array: a name holds only letters, digits "
        "and '_'"},

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The output options: tone, threshold, dithering, layouts, name and storage,
-// checked against values worked out by hand and against plain reference
-// computations written here from the rules. Run: ctest -R OutputOptions
+// The output options of the mono format: tone, threshold, dithering,
+// inversion, layouts, name and storage, checked against values worked out by
+// hand and against plain reference computations written here from the
+// rules. Run: ctest -R 'ToneRule|Dither|Layout|Name|Convert'
 #include "core/output_options.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/bit_layouts.h"
+#include "core/array_layouts.h"
 #include "core/image_code.h"
-#include "core/pixel_decision.h"
+#include "core/pixel_formats.h"
+#include "core/value_decider.h"
 
 namespace pixtrate {
 namespace {
@@ -112,12 +114,17 @@ TEST(ToneRuleTest, ThresholdInvertAndBackgroundsDecideOnePixel) {
       {"N=0: s=1 is light", WithSum(1), 0, false, kNone, false},
       {"N=255: white is dark", WithSum(765), 255, false, kNone, true},
       {"N=255: s=764 is dark", WithSum(764), 255, false, kNone, true},
-      // Inverted, the tone is 765 - s.
-      {"invert: s=381 becomes 384, dark", WithSum(381), 128, true, kNone, true},
-      {"invert: s=380 becomes 385, light", WithSum(380), 128, true, kNone,
+      // Inverted, the bit decided flips: the exact negative.
+      {"invert: s=384 is dark, flipped light", WithSum(384), 128, true, kNone,
        false},
-      {"invert N=0: white becomes 0, dark", WithSum(765), 0, true, kNone, true},
-      {"invert N=255: black stays dark", WithSum(0), 255, true, kNone, true},
+      {"invert: s=385 is light, flipped dark", WithSum(385), 128, true, kNone,
+       true},
+      {"invert: s=381 is dark, flipped light", WithSum(381), 128, true, kNone,
+       false},
+      {"invert N=0: white is light, flipped dark", WithSum(765), 0, true, kNone,
+       true},
+      {"invert N=255: black is dark, flipped light", WithSum(0), 255, true,
+       kNone, false},
       // Without a background the colour alone counts, whatever the alpha.
       {"none: transparent white is light",
        {255, 255, 255, 0},
@@ -195,7 +202,7 @@ TEST(ToneRuleTest, ThresholdInvertAndBackgroundsDecideOnePixel) {
        false,
        kWhite,
        true},
-      {"black then invert: transparent white is light",
+      {"black then invert: transparent white is dark, flipped light",
        {255, 255, 255, 0},
        128,
        true,
@@ -216,8 +223,9 @@ TEST(ToneRuleTest, ThresholdInvertAndBackgroundsDecideOnePixel) {
     EXPECT_EQ(DarkFlags(OnePixel(c.pixel), options), std::vector<int>{c.dark})
         << c.name;
     const int tone =
-        ToneOf(c.pixel.r, c.pixel.g, c.pixel.b, c.pixel.a, options);
-    EXPECT_EQ(tone <= 3 * c.threshold, c.dark) << c.name << ": ToneOf " << tone;
+        ToneOf(c.pixel.r, c.pixel.g, c.pixel.b, c.pixel.a, c.background);
+    EXPECT_EQ((tone <= 3 * c.threshold) != c.invert, c.dark)
+        << c.name << ": ToneOf " << tone;
   }
 }
 
@@ -255,14 +263,15 @@ TEST(ToneRuleTest, BackgroundsKeepAlphaAndLeaveOpaquePicturesAlone) {
 std::vector<int> Tones(const Picture& picture, const OutputOptions& options) {
   std::vector<int> tones;
   for (const Pixel& p : picture.pixels) {
-    tones.push_back(ToneOf(p.r, p.g, p.b, p.a, options));
+    tones.push_back(ToneOf(p.r, p.g, p.b, p.a, options.background));
   }
   return tones;
 }
 
 // Error diffusion as the rule states it, on a whole error array with bounds
 // checks: reading order, v = s + e, light when v > 3N, the error shared out
-// to the neighbours not yet visited by (d * k) / D.
+// to the neighbours not yet visited by (d * k) / D; inverted, the bit
+// decided flips.
 struct Share {
   int dx, dy, k;
 };
@@ -277,7 +286,7 @@ std::vector<int> ReferenceDiffusion(const Picture& picture,
     for (int x = 0; x < w; ++x) {
       const int v = s[x + w * y] + error[x + w * y];
       const bool light = v > 3 * options.threshold;
-      dark[x + w * y] = light ? 0 : 1;
+      dark[x + w * y] = light == options.invert ? 1 : 0;
       const int d = light ? v - 765 : v;
       for (const Share& share : shares) {
         const int nx = x + share.dx, ny = y + share.dy;
@@ -308,10 +317,9 @@ std::vector<int> ReferenceBayer(const Picture& picture,
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const int m = kBayerTable[y % 8][x % 8];
-      dark.push_back(64 * s[x + picture.width * y] >
-                             3 * options.threshold * (2 * m + 1)
-                         ? 0
-                         : 1);
+      const bool light =
+          64 * s[x + picture.width * y] > 3 * options.threshold * (2 * m + 1);
+      dark.push_back(light == options.invert ? 1 : 0);
     }
   }
   return dark;
@@ -470,6 +478,10 @@ std::vector<uint8_t> ReferenceBytes(BitLayout layout, int w, int h,
       }
       break;
     }
+    case BitLayout::kWords:
+    case BitLayout::kCount:
+      ADD_FAILURE() << "no 1-bit layout: " << NameOf(layout);
+      break;
   }
   return bytes;
 }
@@ -477,6 +489,18 @@ std::vector<uint8_t> ReferenceBytes(BitLayout layout, int w, int h,
 const BitLayout kAllLayouts[] = {BitLayout::kPixtrate, BitLayout::kXbm,
                                  BitLayout::kMsbRows, BitLayout::kPages,
                                  BitLayout::kSprite};
+
+// The 1-bit values of a bitmap in reading order, read back row by row.
+std::vector<int> ValuesOf(BitLayout layout, const std::vector<uint8_t>& bitmap,
+                          int w, int h) {
+  std::vector<int> values;
+  std::vector<uint16_t> row(static_cast<size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    LayoutOf(layout).Unarrange(bitmap.data(), y, w, h, 1, row.data());
+    values.insert(values.end(), row.begin(), row.end());
+  }
+  return values;
+}
 
 // 10 x 2, all black: the same picture in each layout, worked by hand.
 TEST(LayoutTest, TenByTwoBlackWorkedByHand) {
@@ -537,49 +561,47 @@ TEST(LayoutTest, ThirteenByTenInEveryLayoutAndBack) {
           ReferenceBytes(layout, 13, 10, expected_dark);
       EXPECT_EQ(EntriesOf(text), expected) << NameOf(layout) << invert;
 
-      const size_t header = SizeHeaderLength(layout);
-      const std::vector<uint8_t> bitmap(expected.begin() + header,
+      const LayoutRow& row = LayoutOf(layout);
+      const std::vector<uint8_t> bitmap(expected.begin() + row.size_bytes,
                                         expected.end());
-      EXPECT_EQ(bitmap.size(), BitmapLength(layout, 13, 10));
-      const std::vector<uint8_t> back =
-          UnpackDarkPixels(layout, bitmap, 13, 10);
-      EXPECT_EQ(std::vector<int>(back.begin(), back.end()), expected_dark)
+      EXPECT_EQ(bitmap.size(), row.Length(13, 10, 1));
+      EXPECT_EQ(ValuesOf(layout, bitmap, 13, 10), expected_dark)
           << NameOf(layout);
     }
   }
 }
 
-// Every width from 1 to 40 and heights around a page's end: the packer's
-// groups of eight, its carried bits and its last page, against the
-// reference, and the unpacker back.
-TEST(LayoutTest, PackerAndUnpackerAgreeWithTheRulesAtEveryWidth) {
+// Every width from 1 to 40 and heights around a page's end: the groups of
+// eight, the bits a row shares with the next and the last page, arranged
+// row by row, against the reference, and read back.
+TEST(LayoutTest, ArrangingAgreesWithTheRulesAtEveryWidth) {
   std::mt19937 random(3);
   for (BitLayout layout : kAllLayouts) {
+    const LayoutRow& rules = LayoutOf(layout);
     for (int w = 1; w <= 40; ++w) {
       for (int h : {1, 7, 8, 9, 17}) {
         std::vector<int> dark(static_cast<size_t>(w * h));
         for (int& d : dark) d = random() % 3 != 0;
-        BitPacker packer(layout, w, h);
-        std::vector<uint8_t> bytes = SizeHeader(layout, w, h);
-        std::vector<uint8_t> row(BitPacker::FlagRoom(w), 0);
+        std::vector<uint8_t> bytes = SizeEntries(layout, w, h);
+        const size_t header = bytes.size();
+        bytes.resize(header + rules.Length(w, h, 1));
+        std::vector<uint16_t> row(static_cast<size_t>(w) + kValueRowSlack, 0);
         for (int y = 0; y < h; ++y) {
           for (int x = 0; x < w; ++x)
-            row[x] = static_cast<uint8_t>(dark[x + w * y]);
-          packer.AddRow(row.data(), bytes);
+            row[x] = static_cast<uint16_t>(dark[x + w * y]);
+          rules.Arrange(row.data(), y, w, h, 1, bytes.data() + header);
         }
-        packer.Finish(bytes);
         ASSERT_EQ(bytes, ReferenceBytes(layout, w, h, dark))
             << NameOf(layout) << " " << w << "x" << h;
-        const std::vector<uint8_t> back = UnpackDarkPixels(
-            layout, std::span(bytes).subspan(SizeHeaderLength(layout)), w, h);
-        ASSERT_EQ(std::vector<int>(back.begin(), back.end()), dark)
+        ASSERT_EQ(
+            ValuesOf(layout,
+                     std::vector<uint8_t>(bytes.begin() + header, bytes.end()),
+                     w, h),
+            dark)
             << NameOf(layout) << " " << w << "x" << h;
       }
     }
   }
-  // Too few bytes: nothing.
-  EXPECT_TRUE(
-      UnpackDarkPixels(BitLayout::kXbm, std::vector<uint8_t>(3), 9, 2).empty());
 }
 
 TEST(LayoutTest, SpriteRefusesSidesAbove255) {
@@ -655,21 +677,25 @@ TEST(NameTest, NameAndStorageShapeTheFirstLines) {
 }
 
 TEST(NameTest, ValueNamesReadBack) {
-  for (std::string_view name : DitherNames()) {
-    ASSERT_TRUE(DitherNamed(name)) << name;
-    EXPECT_EQ(NameOf(*DitherNamed(name)), name);
+  for (const auto& row : DitherTable()) {
+    EXPECT_EQ(DitherNamed(row.name), row.value) << row.name;
+    EXPECT_EQ(NameOf(row.value), row.name);
   }
-  for (std::string_view name : LayoutNames()) {
-    ASSERT_TRUE(LayoutNamed(name)) << name;
-    EXPECT_EQ(NameOf(*LayoutNamed(name)), name);
+  for (const auto& row : LayoutTable()) {
+    EXPECT_EQ(LayoutNamed(row.name), row.value) << row.name;
+    EXPECT_EQ(NameOf(row.value), row.name);
   }
-  for (std::string_view name : BackgroundNames()) {
-    ASSERT_TRUE(BackgroundNamed(name)) << name;
-    EXPECT_EQ(NameOf(*BackgroundNamed(name)), name);
+  for (const auto& row : BackgroundTable()) {
+    EXPECT_EQ(BackgroundNamed(row.name), row.value) << row.name;
+    EXPECT_EQ(NameOf(row.value), row.name);
   }
-  for (std::string_view name : StorageNames()) {
-    ASSERT_TRUE(StorageNamed(name)) << name;
-    EXPECT_EQ(NameOf(*StorageNamed(name)), name);
+  for (const auto& row : StorageTable()) {
+    EXPECT_EQ(StorageNamed(row.name), row.value) << row.name;
+    EXPECT_EQ(NameOf(row.value), row.name);
+  }
+  for (const auto& row : FormatTable()) {
+    EXPECT_EQ(FormatNamed(row.name), row.value) << row.name;
+    EXPECT_EQ(NameOf(row.value), row.name);
   }
   EXPECT_FALSE(DitherNamed("Bayer"));
   EXPECT_FALSE(LayoutNamed("msb_rows"));

@@ -25,8 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "core/array_picture.h"
+#include "core/code_reader.h"
 #include "core/image_code.h"
 #include "core/output_options.h"
+#include "core/pixel_formats.h"
 #include "input/loader.h"
 #include "tests/ui/qt_printers.h"
 #include "ui/code_view.h"
@@ -289,7 +292,8 @@ TEST_F(AppControllerTest, StartsWithTheBlackStartUpImage) {
   EXPECT_EQ(window().ControlGeometry(ControlId::kMainSplitter),
             QRect(220, 40, 370, 350));
   EXPECT_EQ(window().ControlGeometry(ControlId::kCreditLink).y(), 370);
-  EXPECT_EQ(window().progress_bar()->value(), 322 * 31);
+  // The bar ends full: 10000 * y / (H - 1) at the last row.
+  EXPECT_EQ(window().progress_bar()->value(), 10000);
   EXPECT_TRUE(controller_.images().ImageExists(SourceImage));
   EXPECT_FALSE(controller_.ResizePending());
 }
@@ -513,7 +517,9 @@ TEST_F(AppControllerTest, TheProgressBarIsDrawnAtTheValueItHolds) {
   Type(window().height_field(), "2000");
   WaitForResize();
   QProgressBar* bar = window().progress_bar();
-  EXPECT_EQ(bar->value(), 5 * 1999);  // 10000 div 1999, times the last row
+  // 10000 * y div (H - 1): the last row fills the bar (10000 div 1999 times
+  // the last row would stop at 9995).
+  EXPECT_EQ(bar->value(), 10000);
   const QImage drawn =
       bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const bool shown =
@@ -571,6 +577,11 @@ Expected Convert(const QString& path, const OutputOptions& options) {
   if (picture) table.Store(0, std::move(*picture));
   Expected expected;
   expected.code = GenerateImageCodeFrom(table, 0, 1, options);
+  // The display has no transparency: the preview is opaque.
+  const PixelAccess access = table.OpenPixelAccess(1);
+  for (int y = 0; access.BytesPerPixel() == 4 && y < access.height(); ++y) {
+    for (int x = 0; x < access.width(); ++x) access.PixelAddress(x, y)[3] = 255;
+  }
   expected.preview = MakeDrawingImage(table.NativeImageHandle(1));
   return expected;
 }
@@ -784,6 +795,131 @@ TEST_F(AppControllerTest, AnOptionChangedDuringAReactionConvertsAfterIt) {
   options.threshold = 60;
   options.invert = true;
   EXPECT_EQ(window().CodeText(), Convert(path, options).code);
+}
+
+// A 40 x 20 logo on a transparent background, 32-bit, top-down: an
+// opaque orange disc with a half-transparent rim, and around it black that
+// is fully transparent.
+QString WriteLogo(const QTemporaryDir& dir) {
+  constexpr int kWidth = 40, kHeight = 20;
+  QByteArray bytes(18, '\0');
+  bytes[2] = 2;
+  bytes[12] = kWidth;
+  bytes[14] = kHeight;
+  bytes[16] = 32;
+  bytes[17] = 0x28;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int d = (x - 20) * (x - 20) + 4 * (y - 10) * (y - 10);
+      const bool disc = d < 180, rim = d < 300;
+      const char blue = disc || rim ? 30 : 0, green = disc || rim ? 110 : 0,
+                 red = disc || rim ? static_cast<char>(230) : 0;
+      bytes.append(blue).append(green).append(red);
+      bytes.append(static_cast<char>(disc ? 255 : rim ? 128 : 0));
+    }
+  }
+  const QString path = dir.filePath("logo.tga");
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return path;
+}
+
+// Picks the item with `text` in a list by keyboard, as a user does.
+void Choose(QComboBox* combo, const QString& text) {
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < combo->count() && combo->currentText() != text; ++i) {
+    QTest::keyClick(combo, Qt::Key_Down);
+  }
+  ASSERT_EQ(combo->currentText(), text);
+}
+
+// The display has no transparency, so the preview must show exactly the
+// picture the code holds, as `read` draws it, whatever the background and
+// the format: the colours of the code, opaque.
+TEST_F(AppControllerTest, ThePreviewShowsWhatTheCodeHolds) {
+  controller_.LoadFile(WriteLogo(dir_));
+  for (const FormatRow& format : FormatTable()) {
+    Choose(Panel().format_combo(),
+           QString::fromLatin1(format.name.data(), format.name.size()));
+    for (const auto& background : BackgroundTable()) {
+      SCOPED_TRACE(std::string(format.name) + " over " +
+                   std::string(background.name));
+      Choose(
+          Panel().background_combo(),
+          QString::fromLatin1(background.name.data(), background.name.size()));
+      ASSERT_EQ(controller_.Options().format, format.value);
+      std::string error;
+      const std::optional<CodeFile> file =
+          ReadCode(window().CodeText(), &error);
+      ASSERT_TRUE(file) << error;
+      ReadRequest request;
+      request.format = format.value;
+      request.layout = controller_.Options().layout;
+      const std::optional<ArrayPicture> picture =
+          ArrayPicture::Open(*file, request, &error);
+      ASSERT_TRUE(picture) << error;
+      const QImage shown = window().preview_view()->Shown();
+      ASSERT_EQ(shown.size(), QSize(picture->width(), picture->height()));
+      const int channels = picture->channels();
+      std::vector<uint8_t> row(
+          static_cast<size_t>(picture->width() * channels));
+      int differ = 0;
+      for (int y = 0; y < picture->height(); ++y) {
+        picture->Row(y, row.data());
+        for (int x = 0; x < picture->width(); ++x) {
+          const uint8_t* p = row.data() + x * channels;
+          const QRgb want =
+              channels == 1 ? qRgb(p[0], p[0], p[0]) : qRgb(p[0], p[1], p[2]);
+          differ += shown.pixel(x, y) != want;
+        }
+      }
+      EXPECT_EQ(differ, 0) << "pixels of the preview that the code lacks";
+    }
+  }
+}
+
+// A name the field refuses is not silently replaced by the last good one
+// in a saved file: saving says why, and no file is written.
+TEST_F(AppControllerTest, SavingWithARefusedNameSaysWhyAndSavesNothing) {
+  Type(Panel().name_field(), "my-logo");
+  ASSERT_TRUE(Panel().NameRefused());
+  dialogs_.errors_expected = true;
+  window().save_button()->click();  // no save dialog may come up
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_TRUE(dialogs_.errors[0].contains("\"my-logo\""))
+      << dialogs_.errors[0].toStdString();
+  EXPECT_TRUE(dialogs_.errors[0].contains(
+      QString::fromStdString(ArrayNameProblem("my-logo"))));
+  Type(Panel().name_field(), "my_logo");
+  const QString saved = dir_.filePath("logo.h");
+  dialogs_.save_answers = {saved};
+  window().save_button()->click();
+  EXPECT_TRUE(
+      ReadFile(saved).startsWith("static const uint8_t PROGMEM my_logo[] = {"));
+}
+
+// Ctrl+O loads, Ctrl+S saves and Ctrl+Q closes, from anywhere in the window.
+TEST_F(AppControllerTest, TheUsualKeysLoadSaveAndClose) {
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  const QString path = WriteTga(dir_, "keys.tga", 9, 4, {0, 0, 0});
+  dialogs_.open_answers = {path};
+  Panel().name_field()->setFocus();
+  QTest::keyClick(Panel().name_field(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(dialogs_.open_answers.empty()) << "no open dialog";
+  EXPECT_EQ(controller_.images().GetImageWidth(SourceImage), 9);
+
+  const QString saved = dir_.filePath("keys.h");
+  dialogs_.save_answers = {saved};
+  QTest::keyClick(window().width_field(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(dialogs_.save_answers.empty()) << "no save dialog";
+  EXPECT_EQ(ReadFile(saved), Bytes(window().CodeText() + "\r\n"));
+
+  QSignalSpy quit(&controller_, &AppController::QuitRequested);
+  QTest::keyClick(window().code_view(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quit.count(), 1);
 }
 
 }  // namespace

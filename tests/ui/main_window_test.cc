@@ -228,12 +228,12 @@ TEST(MainWindowTest, TabWalksTheControlsInOrderAndFieldsReportFocus) {
   QSignalSpy lost(&window, &MainWindow::FieldFocusLost);
   window.load_button()->setFocus();
   // The sixteen keep their order; the options follow "save code ...".
-  const char* order[] = {"WidthField",    "HeightField",     "KeepAspectCheck",
-                         "ZoomOutButton", "ZoomInButton",    "ZoomField",
-                         "SaveButton",    "ThresholdField",  "DitherCombo",
-                         "InvertCheck",   "BackgroundCombo", "LayoutCombo",
-                         "NameField",     "ProgmemCheck",    "PreviewArea",
-                         "CodeView",      "LoadButton"};
+  const char* order[] = {"WidthField",    "HeightField",  "KeepAspectCheck",
+                         "ZoomOutButton", "ZoomInButton", "ZoomField",
+                         "SaveButton",    "FormatCombo",  "ThresholdField",
+                         "DitherCombo",   "InvertCheck",  "BackgroundCombo",
+                         "LayoutCombo",   "NameField",    "ProgmemCheck",
+                         "PreviewArea",   "CodeView",     "LoadButton"};
   for (const char* name : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), nullptr);

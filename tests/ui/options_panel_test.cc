@@ -1,22 +1,33 @@
 // SPDX-License-Identifier: MIT
-// The options panel in the window's left column: where its rows lie, what
-// they show, and what they report. Run: ctest -L ui
+// The options panel in the window's left column: where its rows lie, that
+// they stay above the credit link and scroll into view at every window
+// size, what they show, and what they report. Run: ctest -L ui
 #include "ui/options_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <vector>
 
+#include "core/array_layouts.h"
+#include "core/pixel_formats.h"
 #include "ui/main_window.h"
 #include "ui/numeric_field.h"
 
 namespace pixtrate {
 namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QRect InWindow(MainWindow& window, const QWidget* control) {
   return QRect(control->mapTo(&window, QPoint(0, 0)), control->size());
@@ -28,12 +39,24 @@ QStringList Items(const QComboBox* combo) {
   return items;
 }
 
-TEST(OptionsPanelTest, RowsFitBetweenTheSaveButtonAndTheLinkAt600x400) {
+bool ItemEnabled(const QComboBox* combo, const QString& text) {
+  const auto* model = qobject_cast<const QStandardItemModel*>(combo->model());
+  return model->item(combo->findText(text))->isEnabled();
+}
+
+// The part of the window where the panel shows its rows.
+QRect ShownPart(MainWindow& window, OptionsPanel& panel) {
+  return QRect(panel.viewport()->mapTo(&window, QPoint(0, 0)),
+               panel.viewport()->size());
+}
+
+TEST(OptionsPanelTest, RowsLieInTheColumnUnderTheSaveButton) {
   MainWindow window;
   window.ApplyLayout();
   ASSERT_EQ(window.size(), QSize(600, 400));
   OptionsPanel& panel = *window.options_panel();
-  // Seven rows of 20 pixels, 22 apart, from 8 below the save button.
+  // Rows of 20 pixels, 22 apart, from 8 below the save button, controls 95
+  // wide so that a scroll bar has room beside them.
   const auto row = [](int i) { return 208 + 22 * i; };
   struct Expected {
     const char* name;
@@ -41,39 +64,31 @@ TEST(OptionsPanelTest, RowsFitBetweenTheSaveButtonAndTheLinkAt600x400) {
     const char* text;
   };
   const Expected table[] = {
-      {"ThresholdLabel", {10, row(0), 100, 20}, "threshold:"},
-      {"ThresholdField", {110, row(0), 100, 20}, "128"},
-      {"DitherLabel", {10, row(1), 100, 20}, "dithering:"},
-      {"DitherCombo", {110, row(1), 100, 20}, "none"},
-      {"InvertCheck", {10, row(2), 200, 20}, "invert"},
-      {"BackgroundLabel", {10, row(3), 100, 20}, "background:"},
-      {"BackgroundCombo", {110, row(3), 100, 20}, "none"},
-      {"LayoutLabel", {10, row(4), 100, 20}, "layout:"},
-      {"LayoutCombo", {110, row(4), 100, 20}, "pixtrate"},
-      {"NameLabel", {10, row(5), 100, 20}, "name:"},
-      {"NameField", {110, row(5), 100, 20}, "imageData"},
-      {"ProgmemCheck", {10, row(6), 200, 20}, "PROGMEM"},
+      {"FormatLabel", {10, row(0), 100, 20}, "format:"},
+      {"FormatCombo", {110, row(0), 95, 20}, "mono"},
+      {"ThresholdLabel", {10, row(1), 100, 20}, "threshold:"},
+      {"ThresholdField", {110, row(1), 95, 20}, "128"},
+      {"DitherLabel", {10, row(2), 100, 20}, "dithering:"},
+      {"DitherCombo", {110, row(2), 95, 20}, "none"},
+      {"InvertCheck", {10, row(3), 195, 20}, "invert"},
+      {"BackgroundLabel", {10, row(4), 100, 20}, "background:"},
+      {"BackgroundCombo", {110, row(4), 95, 20}, "none"},
+      {"LayoutLabel", {10, row(5), 100, 20}, "layout:"},
+      {"LayoutCombo", {110, row(5), 95, 20}, "pixtrate"},
+      {"NameLabel", {10, row(6), 100, 20}, "name:"},
+      {"NameField", {110, row(6), 95, 20}, "imageData"},
+      {"ProgmemCheck", {10, row(7), 195, 20}, "PROGMEM"},
   };
   const QRect save = window.ControlGeometry(ControlId::kSaveButton);
-  const QRect link = window.ControlGeometry(ControlId::kCreditLink);
   ASSERT_EQ(save.bottom() + 1, 200);
-  ASSERT_EQ(link.top(), 370);
   std::vector<QRect> placed;
   for (const Expected& want : table) {
     SCOPED_TRACE(want.name);
     auto* control = window.findChild<QWidget*>(want.name);
     ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(control->isVisible());
     const QRect at = InWindow(window, control);
     EXPECT_EQ(at, want.geometry);
     EXPECT_GT(at.top(), save.bottom());
-    EXPECT_LT(at.bottom(), link.top());
-    // Nothing of the panel lies over one of the sixteen controls.
-    for (int id = 0; id < kControlCount; ++id) {
-      QWidget* other = window.Control(static_cast<ControlId>(id));
-      EXPECT_FALSE(at.intersects(InWindow(window, other)))
-          << "over " << other->objectName().toStdString();
-    }
     for (const QRect& earlier : placed) {
       if (at.top() != earlier.top()) {
         EXPECT_FALSE(at.intersects(earlier));
@@ -91,13 +106,60 @@ TEST(OptionsPanelTest, RowsFitBetweenTheSaveButtonAndTheLinkAt600x400) {
   }
   EXPECT_FALSE(panel.invert_check()->isChecked());
   EXPECT_TRUE(panel.progmem_check()->isChecked());
-  EXPECT_EQ(Items(panel.dither_combo()),
-            (QStringList{"none", "floyd-steinberg", "atkinson", "bayer"}));
-  EXPECT_EQ(Items(panel.background_combo()),
-            (QStringList{"none", "white", "black"}));
-  EXPECT_EQ(Items(panel.layout_combo()),
-            (QStringList{"pixtrate", "xbm", "msb-rows", "pages", "sprite"}));
+  // The lists are the tables, each item with its help line on hover.
+  QStringList formats, dithers, backgrounds, mono_layouts;
+  for (const auto& row : FormatTable()) formats << Text(row.name);
+  for (const auto& row : DitherTable()) dithers << Text(row.name);
+  for (const auto& row : BackgroundTable()) backgrounds << Text(row.name);
+  for (BitLayout layout : FormatOf(PixelFormat::kMono).Layouts()) {
+    mono_layouts << Text(NameOf(layout));
+  }
+  EXPECT_EQ(Items(panel.format_combo()), formats);
+  EXPECT_EQ(Items(panel.dither_combo()), dithers);
+  EXPECT_EQ(Items(panel.background_combo()), backgrounds);
+  EXPECT_EQ(Items(panel.layout_combo()), mono_layouts);
+  EXPECT_EQ(panel.format_combo()->itemData(2, Qt::ToolTipRole).toString(),
+            Text(FormatTable()[2].help));
+  EXPECT_EQ(panel.layout_combo()->itemData(3, Qt::ToolTipRole).toString(),
+            Text(LayoutOf(BitLayout::kPages).help));
   EXPECT_FALSE(panel.NameRefused());
+}
+
+// At every size the panel ends 10 pixels above the credit link and never
+// lies over one of the sixteen controls; where its rows do not fit it
+// scrolls, and each row that Tab reaches is brought into view.
+TEST(OptionsPanelTest, NeverUnderTheLinkAndEveryRowReachableAtAnySize) {
+  MainWindow window;
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  OptionsPanel& panel = *window.options_panel();
+  for (const QSize size : {QSize(600, 400), QSize(450, 300), QSize(600, 600),
+                           QSize(500, 330), QSize(300, 200)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" +
+                 std::to_string(size.height()));
+    window.resize(size);
+    window.ApplyLayout();
+    QApplication::processEvents();
+    const QRect link = window.ControlGeometry(ControlId::kCreditLink);
+    const QRect shown = ShownPart(window, panel);
+    EXPECT_EQ(panel.geometry().top(), 208);
+    EXPECT_EQ(panel.geometry().bottom() + 1, std::max(208, link.top() - 10));
+    for (int id = 0; id < kControlCount; ++id) {
+      QWidget* other = window.Control(static_cast<ControlId>(id));
+      EXPECT_FALSE(InWindow(window, &panel).intersects(InWindow(window, other)))
+          << "over " << other->objectName().toStdString();
+    }
+    if (panel.height() < OptionsPanel::kRowHeight) continue;
+    EXPECT_EQ(panel.verticalScrollBar()->isVisible(),
+              panel.height() < panel.RowsHeight());
+    window.save_button()->setFocus();
+    for (QWidget* control : panel.TabOrder()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), control);
+      EXPECT_TRUE(shown.contains(InWindow(window, control)))
+          << control->objectName().toStdString() << " out of view";
+    }
+  }
 }
 
 TEST(OptionsPanelTest, ShowsOptionsAndReportsOnlyTheUsersChanges) {
@@ -105,6 +167,9 @@ TEST(OptionsPanelTest, ShowsOptionsAndReportsOnlyTheUsersChanges) {
   OptionsPanel& panel = *window.options_panel();
   std::vector<std::string> reports;
   const auto report = [&](std::string what) { reports.push_back(what); };
+  QObject::connect(&panel, &OptionsPanel::FormatChosen, [&](PixelFormat f) {
+    report("format " + std::string(NameOf(f)));
+  });
   QObject::connect(
       &panel, &OptionsPanel::ThresholdEdited,
       [&](const QString& t) { report("threshold " + t.toStdString()); });
@@ -155,10 +220,33 @@ TEST(OptionsPanelTest, ShowsOptionsAndReportsOnlyTheUsersChanges) {
   QTest::keyClicks(panel.name_field(), "a");
   panel.progmem_check()->setFocus();
   QTest::keyClick(panel.progmem_check(), Qt::Key_Space);
+  QTest::keyClick(panel.format_combo(), Qt::Key_Down);
   EXPECT_EQ(reports,
-            (std::vector<std::string>{"threshold 9", "dither none", "no invert",
-                                      "background white", "layout pages",
-                                      "name a", "storage progmem"}));
+            (std::vector<std::string>{
+                "threshold 9", "dither none", "no invert", "background white",
+                "layout pages", "name a", "storage progmem", "format grey2"}));
+}
+
+// The format decides what the other rows offer: its layouts, its default
+// first, and the threshold, Bayer and invert only where it takes them.
+TEST(OptionsPanelTest, TheFormatDecidesWhatTheRowsOffer) {
+  MainWindow window;
+  OptionsPanel& panel = *window.options_panel();
+  for (const FormatRow& format : FormatTable()) {
+    SCOPED_TRACE(std::string(format.name));
+    OutputOptions options;
+    ChooseFormat(options, format.value);
+    panel.Show(options);
+    QStringList layouts;
+    for (BitLayout layout : format.Layouts()) layouts << Text(NameOf(layout));
+    EXPECT_EQ(Items(panel.layout_combo()), layouts);
+    EXPECT_EQ(panel.layout_combo()->currentText(), layouts.front());
+    EXPECT_EQ(panel.format_combo()->currentText(), Text(format.name));
+    EXPECT_EQ(panel.threshold_field()->isEnabled(), format.takes_threshold);
+    EXPECT_EQ(panel.invert_check()->isEnabled(), format.takes_invert);
+    EXPECT_EQ(ItemEnabled(panel.dither_combo(), "bayer"), format.takes_bayer);
+    EXPECT_TRUE(ItemEnabled(panel.dither_combo(), "floyd-steinberg"));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// The text of `pixtrate-cli --help`. The lists of formats, layouts,
+// dithering methods, backgrounds and storages are made from their tables,
+// so a new row shows here without an edit.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli_options.h"
+#include "core/array_layouts.h"
+#include "core/pixel_formats.h"
+
+namespace pixtrate {
+namespace {
+
+constexpr size_t kHelpColumn = 27;
+constexpr size_t kLineWidth = 78;
+
+// `text` broken into lines of at most kLineWidth characters, each starting
+// at column `indent`; the first line continues `line`, which is padded to
+// that column (or ended, when it is already wider).
+std::string Wrapped(std::string line, size_t indent, std::string_view text) {
+  const bool blank = line.find_first_not_of(' ') == std::string::npos;
+  if (!blank && line.size() >= indent) {
+    line += "\n";
+    line.append(indent, ' ');
+  } else {
+    line.resize(indent, ' ');
+  }
+  size_t column = indent;
+  bool first = true;
+  while (!text.empty()) {
+    const size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view()
+                                           : text.substr(blank + 1);
+    if (!first && column + 1 + word.size() > kLineWidth) {
+      line += "\n";
+      line.append(indent, ' ');
+      column = indent;
+    } else if (!first) {
+      line += ' ';
+      ++column;
+    }
+    line += word;
+    column += word.size();
+    first = false;
+  }
+  return line + "\n";
+}
+
+std::string Option(std::string_view spelling, std::string_view help) {
+  return Wrapped("  " + std::string(spelling), kHelpColumn, help);
+}
+
+// One line per row of a table: "name: help", under the option.
+template <typename Row>
+std::string Rows(std::span<const Row> rows) {
+  std::string text;
+  for (const Row& row : rows) {
+    text +=
+        Wrapped(std::string(kHelpColumn + 2, ' ') + std::string(row.name) + ":",
+                kHelpColumn + 4 + row.name.size(), row.help);
+  }
+  return text;
+}
+
+std::string LayoutsOfEachFormat() {
+  std::string text;
+  for (const FormatRow& format : FormatTable()) {
+    std::vector<std::string_view> names;
+    for (BitLayout layout : format.Layouts()) names.push_back(NameOf(layout));
+    text += Wrapped(
+        std::string(kHelpColumn + 2, ' ') + std::string(format.name) + ":",
+        kHelpColumn + 4 + format.name.size(), NameList(names));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string CliUsage() {
+  std::string text =
+      "Usage: pixtrate-cli COMMAND FILE... [OPTIONS]\n"
+      "\n"
+      "Reads BMP, ICO, JPEG, JPEG 2000 codestream, PNG, TIFF and TGA images,\n"
+      "recognised by their content, not their names.\n"
+      "\n"
+      "Commands:\n";
+  text += Option("convert IMAGE... [SIZE] [CODE OPTIONS] [-o FILE]",
+                 "write the C code text of each IMAGE, each followed by one "
+                 "CR LF; with the defaults exactly as the window saves it. "
+                 "Several images are converted in parallel into one output, "
+                 "in the order given, each array named after its file "
+                 "(logo-big.png: logo_big). To standard output without -o; "
+                 "-o NAME.xbm writes an X bitmap file (mono, the xbm layout, "
+                 "'static unsigned char NAME_bits[]').");
+  text += Option("info IMAGE",
+                 "print width, height, depth, source depth and whether the "
+                 "image has alpha, one per line");
+  text += Option("decode IMAGE [SIZE] -o FILE",
+                 "write the picture as a PAM file (TUPLTYPE RGB or RGB_ALPHA, "
+                 "rows top-down), resized but not yet converted");
+  text += Option(
+      "read CODE_FILE [--format F] [--name IDENT] [--layout L]\n"
+      "       [--width W --height H] [--scale K] -o PICTURE.pam|PICTURE.png",
+      "turn an array of a C file back into the picture the display shows: "
+      "mono as black and white, grey as grey, rgb565 and the planes formats "
+      "in colour. The array named (default the first one; for the planes "
+      "formats the picture IDENT, arrays IDENT_black and IDENT_red or "
+      "_yellow), read as format F (default mono) in layout L (default the "
+      "format's first; xbm for an X bitmap, an array NAME_bits with "
+      "'#define NAME_width/_height'); its size comes from the array "
+      "(pixtrate, sprite), from '#define IDENT_width/_height' lines or from "
+      "--width/--height; --scale K (1..64) draws each pixel K x K");
+  text +=
+      "\n"
+      "Size options (convert, decode):\n"
+      "  -W, --width TEXT         output width, read as the window reads its\n"
+      "  -H, --height TEXT        fields: decimal, $hex or %binary; a side "
+      "left\n"
+      "                           out keeps the image's own size; each side "
+      "is\n"
+      "                           limited to 1..2000. Without either option "
+      "the\n"
+      "                           image is converted at its own size.\n"
+      "  -k, --keep-aspect        keep the aspect ratio: the height follows "
+      "an\n"
+      "                           edited width, else the width follows the "
+      "height\n"
+      "\n"
+      "Code options (convert; --format also for read), each pixel's tone "
+      "being\n"
+      "s = R + G + B (0..765):\n";
+  text += Option("--format F", "what a pixel becomes in the array; default " +
+                                   std::string(FormatTable()[0].name) + ":");
+  text += Rows(FormatTable());
+  text += Option("--threshold N",
+                 "mono only: light when s > 3N; 0..255, default 128");
+  text +=
+      Option("--dither D", "how each pixel's value is decided; default none:");
+  text += Rows(DitherTable());
+  text += Wrapped(std::string(kHelpColumn, ' '), kHelpColumn,
+                  "bayer does not suit the planes formats.");
+  text += Option("--invert",
+                 "the exact negative of the values decided: a bit flips, a "
+                 "grey level q becomes L - 1 - q, an RGB565 word its "
+                 "complement (not for the planes formats)");
+  text += Option("--background B",
+                 "what transparent pixels are laid over first; default none:");
+  text += Rows(BackgroundTable());
+  text += Option("--layout L",
+                 "how the values lie in the array; default the format's "
+                 "first:");
+  text += Rows(LayoutTable());
+  text += Wrapped(std::string(kHelpColumn, ' '), kHelpColumn,
+                  "Layouts without the size in the array give it as "
+                  "'#define IDENT_width W' and '_height H' lines. Each "
+                  "format takes:");
+  text += LayoutsOfEachFormat();
+  text += Option("--name IDENT",
+                 "the array's name (one image only); a C identifier and no "
+                 "keyword; default imageData");
+  text += Option("--storage S", "where the array lives; default progmem:");
+  text += Rows(StorageTable());
+  text += Option("--header",
+                 "write a complete header: include guard, <stdint.h>, "
+                 "<avr/pgmspace.h> with progmem, then the arrays");
+  text +=
+      "\n"
+      "Other options:\n"
+      "  -o, --output FILE        where to write the result; an existing "
+      "file\n"
+      "                           is replaced only once the new one is "
+      "complete\n"
+      "  -h, --help               show this text\n"
+      "      --version            print the version and the licence\n"
+      "\n"
+      "Exit status: 0 on success, 1 when an input cannot be read, a picture\n"
+      "cannot be converted or the output cannot be written (one line on\n"
+      "standard error for each, naming the file and the reason; nothing is\n"
+      "written then), 2 for a usage error.\n";
+  return text;
+}
+
+}  // namespace pixtrate
