@@ -98,7 +98,10 @@ bool GifStream::NextFrame(GifFrame* frame, LoadFailure* failure) {
     if (type != IMAGE_DESC_RECORD_TYPE) return false;
     if (DGifGetImageDesc(gif_) == GIF_ERROR) return false;
     // giflib keeps a record of every frame read, which only slurping needs.
+    // Its count is not reset by the freeing, and the next frame's record
+    // goes at that index, so it is reset here.
     GifFreeSavedImages(gif_);
+    gif_->ImageCount = 0;
     const GifImageDesc& desc = gif_->Image;
     frame->left = desc.Left;
     frame->top = desc.Top;
