@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 0; n < 64 && reader->Next(&frame, &delay); ++n) {
       const PixelLayout layout = frame.Layout();
       volatile uint32_t sum = 0;
-      for (size_t i = 0; i < layout.ByteSize(); ++i) sum = sum + frame.pixels[i];
+      for (size_t i = 0; i < layout.ByteSize(); ++i)
+        sum = sum + frame.pixels[i];
     }
   }
   unlink(InputPath().c_str());

@@ -58,7 +58,9 @@ void FinishGif(DecodeState& state) { state.data.reset(); }
 
 // Every frame, composed on one canvas. A first pass over the file (no
 // decoding) counts the frames and decides the depth: 32-bit where any frame
-// can leave a pixel transparent, so that every frame has the same depth.
+// can show a transparent pixel, so that every frame has the same depth. A
+// file that ends or breaks early ends the animation with the frames it
+// holds, the last of them as far as it was decoded.
 class GifFrames : public FrameSource {
  public:
   bool Open(std::span<const uint8_t> bytes, LoadFailure* failure) {
@@ -66,12 +68,17 @@ class GifFrames : public FrameSource {
     if (!skim.Open(bytes, failure)) return false;
     GifFrame frame;
     bool transparent = false;
+    bool uncovers = false;
     while (skim.NextFrame(&frame, failure)) {
-      transparent = transparent || frame.transparent >= 0 ||
-                    (count_ == 0 && !frame.Covers(skim.width(), skim.height()));
-      // Disposal to the background uncovers the screen, which is
-      // transparent as ImageMagick and the browsers show it.
-      transparent = transparent || frame.disposal == DISPOSE_BACKGROUND;
+      // The first frame shows transparency as the first-frame reader does;
+      // a later frame only where an earlier one's disposal to the
+      // background uncovered the screen, which is transparent as
+      // ImageMagick and the browsers show it.
+      transparent =
+          transparent || uncovers ||
+          (count_ == 0 && (frame.transparent >= 0 ||
+                           !frame.Covers(skim.width(), skim.height())));
+      uncovers = frame.disposal == DISPOSE_BACKGROUND;
       ++count_;
       if (!skim.SkipFrame()) break;
     }
@@ -103,8 +110,10 @@ class GifFrames : public FrameSource {
     GifFrame frame;
     if (!stream_.NextFrame(&frame, failure)) {
       ended_ = true;
+      if (delivered_ > 0) *failure = LoadFailure::kNone;
       return false;
     }
+    ++delivered_;
     if (frame.disposal == DISPOSE_PREVIOUS) Save(frame);
     // A frame cut short shows what it holds; the animation ends with it.
     if (!stream_.DrawFrame(frame, canvas_)) ended_ = true;
@@ -183,6 +192,7 @@ class GifFrames : public FrameSource {
   std::optional<GifFrame> previous_;
   std::vector<uint8_t> saved_;
   bool ended_ = false;
+  int delivered_ = 0;
 };
 
 }  // namespace
