@@ -191,8 +191,8 @@ std::string CheckRead(CliOptions& options) {
 const char kCliUsage[] =
     "Usage: pixtrate-cli COMMAND FILE... [OPTIONS]\n"
     "\n"
-    "Reads BMP, ICO, JPEG, JPEG 2000 codestream, PNG, TIFF and TGA images,\n"
-    "recognised by their content, not their names.\n"
+    "Reads BMP, ICO, JPEG 2000 codestream, JPEG, PNG, TIFF, GIF, WebP and TGA\n"
+    "images, recognised by their content, not their names.\n"
     "\n"
     "Commands:\n"
     "  convert IMAGE... [SIZE] [CODE OPTIONS] [-o FILE]\n"

@@ -60,6 +60,13 @@ std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
   for (const ImageDecoder* candidate : ReadersInOrder()) {
     DecodeOutcome outcome = RunDecoder(*candidate, bytes, path);
     if (!outcome.accepted) {
+      // A reader that knows the file for a variant of its format it does not
+      // read has the last word: TGA, which has no signature, would otherwise
+      // take a cursor or an OS/2 2.x bitmap whose third byte is 2 or 10.
+      if (outcome.failure == LoadFailure::kUnsupported) {
+        *failure = outcome.failure;
+        return std::nullopt;
+      }
       NoteFailure(outcome.failure, &kept);
       continue;
     }

@@ -17,9 +17,10 @@ namespace pixtrate {
 
 // Reads an image file, recognised by its content alone, never by its name.
 // The file is read once; the readers are tried in the order ReaderOrder()
-// gives. A decode that stops early still loads, its undecoded pixels 0.
-// nullopt, with the reason in `failure`, when the file cannot be read or no
-// reader accepts it.
+// gives, until one takes the file or knows it for a variant of its format
+// that it does not read. A decode that stops early still loads, its undecoded
+// pixels 0. nullopt, with the reason in `failure`, when the file cannot be read
+// or no reader accepts it.
 std::optional<RasterImage> LoadImage(const std::string& path,
                                      LoadFailure* failure = nullptr);
 

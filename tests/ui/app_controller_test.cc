@@ -64,8 +64,8 @@ class ScriptedDialogs : public Dialogs {
     EXPECT_EQ(title, "load image file");
     EXPECT_EQ(filters,
               (QStringList{"All Files (*)",
-                           "Image Files (*.tga *.tiff *.tif *.png *.bmp "
-                           "*.jpg *.jpeg *.ico *.j2k *.j2c)"}));
+                           "Image Files (*.bmp *.ico *.j2k *.j2c *.jpg "
+                           "*.jpeg *.png *.tiff *.tif *.gif *.webp *.tga)"}));
     EXPECT_EQ(selected, filters.value(1));
     open_presets.push_back(initial_path);
     WhileOpen();
