@@ -156,7 +156,7 @@ TEST_F(CliConvertTest, OneBadPictureMeansNoOutput) {
   EXPECT_EQ(to_stdout.status, 1);
   EXPECT_EQ(to_stdout.out, "");
   EXPECT_EQ(to_stdout.err,
-            "pixtrate-cli: /nonexistent/a.png: file not found\n");
+            "pixtrate-cli: /nonexistent/a.png: No such file or directory\n");
   EXPECT_EQ(
       std::distance(fs::directory_iterator(folder_), fs::directory_iterator()),
       1)

@@ -293,10 +293,10 @@ std::vector<uint8_t> Rgba(int width, int height, int shift, bool holes) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const bool hole = holes && (x + 2 * y + shift) % 4 == 0;
-      rgba.insert(rgba.end(), {static_cast<uint8_t>(30 * x + shift),
-                               static_cast<uint8_t>(40 * y),
-                               static_cast<uint8_t>(7 * shift),
-                               static_cast<uint8_t>(hole ? 0 : 255)});
+      rgba.push_back(static_cast<uint8_t>(30 * x + shift));
+      rgba.push_back(static_cast<uint8_t>(40 * y));
+      rgba.push_back(static_cast<uint8_t>(7 * shift));
+      rgba.push_back(static_cast<uint8_t>(hole ? 0 : 255));
     }
   }
   return rgba;

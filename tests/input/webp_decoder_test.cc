@@ -21,11 +21,12 @@ std::vector<uint8_t> Pattern(int width, int height, bool alpha) {
   std::vector<uint8_t> rgba;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      rgba.insert(rgba.end(),
-                  {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50),
-                   static_cast<uint8_t>(100 + x * y),
-                   static_cast<uint8_t>(
-                       alpha ? (x + y) % 3 * 127 + (x + y) % 3 / 2 : 255)});
+      // Pushed one by one: GCC 12 warns wrongly about inserting a list.
+      rgba.push_back(static_cast<uint8_t>(x * 40));
+      rgba.push_back(static_cast<uint8_t>(y * 50));
+      rgba.push_back(static_cast<uint8_t>(100 + x * y));
+      rgba.push_back(static_cast<uint8_t>(
+          alpha ? (x + y) % 3 * 127 + (x + y) % 3 / 2 : 255));
     }
   }
   return rgba;

@@ -364,7 +364,7 @@ TEST_F(AppControllerTest, AFailedLoadKeepsThePreviousPictureAndSaysWhy) {
   ASSERT_EQ(dialogs_.errors.size(), 1u);
   EXPECT_EQ(dialogs_.error_titles[0], "load image file");
   EXPECT_TRUE(dialogs_.errors[0].contains(missing));
-  EXPECT_TRUE(dialogs_.errors[0].contains("file not found"));
+  EXPECT_TRUE(dialogs_.errors[0].contains("No such file or directory"));
   EXPECT_EQ(window().CodeText(), code);
   EXPECT_EQ(Text(ControlId::kWidthField), "122");
 
