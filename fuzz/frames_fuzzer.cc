@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnableAllDecoders();
   std::FILE* file = std::fopen(InputPath().c_str(), "wb");
   if (file == nullptr) return 0;
-  const bool written = std::fwrite(data, 1, size, file) == size;
+  // An empty input comes with a null pointer, which fwrite must not see.
+  const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
   std::fclose(file);
   if (!written) return 0;
   auto reader = FrameReader::Open(InputPath());

@@ -103,6 +103,12 @@ Bytes MakeGif(const GifFields& fields) {
                        extension);
     }
     ColorMapObject* local = MakeMap(frame.local_palette);
+    // giflib 5.2 keeps a copy of the last local table and, for a frame
+    // without one, drops the copy without freeing it.
+    if (local == nullptr && gif->Image.ColorMap != nullptr) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height,
                      frame.interlaced, local);
     GifFreeMapObject(local);
