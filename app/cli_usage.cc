@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The text of `pixtrate-cli --help`. The lists of formats, layouts,
-// dithering methods, backgrounds and storages are made from their tables,
-// so a new row shows here without an edit.
+// The text of `pixtrate-cli --help`. The lists of picture formats read,
+// pixel formats, layouts, dithering methods, backgrounds and storages are
+// made from their tables, so a new row shows here without an edit.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "app/cli_options.h"
 #include "core/array_layouts.h"
 #include "core/pixel_formats.h"
+#include "input/decoder_registry.h"
 
 namespace pixtrate {
 namespace {
@@ -77,16 +78,27 @@ std::string LayoutsOfEachFormat() {
   return text;
 }
 
+// "BMP, ICO, ... and TGA": the reader table's rows, in the order in which
+// files are tried.
+std::string ReaderNames() {
+  std::string names;
+  const auto readers = ReaderTable();
+  for (size_t i = 0; i < readers.size(); ++i) {
+    if (i > 0) names += i + 1 == readers.size() ? " and " : ", ";
+    names += readers[i]->name;
+  }
+  return names;
+}
+
 }  // namespace
 
 std::string CliUsage() {
-  std::string text =
-      "Usage: pixtrate-cli COMMAND FILE... [OPTIONS]\n"
-      "\n"
-      "Reads BMP, ICO, JPEG, JPEG 2000 codestream, PNG, TIFF and TGA images,\n"
-      "recognised by their content, not their names.\n"
-      "\n"
-      "Commands:\n";
+  std::string text = "Usage: pixtrate-cli COMMAND FILE... [OPTIONS]\n\n";
+  text += Wrapped("", 0,
+                  "Reads " + ReaderNames() +
+                      " images, recognised by their content, not "
+                      "their names.");
+  text += "\nCommands:\n";
   text += Option("convert IMAGE... [SIZE] [CODE OPTIONS] [-o FILE]",
                  "write the C code text of each IMAGE, each followed by one "
                  "CR LF; with the defaults exactly as the window saves it. "

@@ -11,6 +11,7 @@
 #include "input/byte_order.h"
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/reader_operations.h"
 
 namespace pixtrate {
 namespace {
@@ -59,8 +60,12 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
     bmp->compression = LittleU32(bytes, at + 16);
     bmp->pixel_bytes_declared = LittleU32(bytes, at + 20);
     colours_used = LittleU32(bytes, at + 32);
+  } else if (header_size == 16 || header_size == 64) {
+    *failure = LoadFailure::Unsupported("OS/2 2.x bitmap: not supported");
+    return false;
   } else {
-    *failure = LoadFailure::kUnsupported;  // OS/2 2.x and unknown headers
+    *failure = LoadFailure::Unsupported(
+        "bitmap with an unknown header size: not supported");
     return false;
   }
   if (planes != 1 || width <= 0 || height == 0) return false;
@@ -77,14 +82,28 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
   bmp->height = static_cast<int>(height);
 
   // JPEG and PNG payloads leave the bit count 0; they are not read here.
+  // OS/2 gives codes 3 and 4 to its Huffman and RLE24 compressions.
+  if (bmp->compression == kBitFields && bmp->bpp == 1) {
+    *failure = LoadFailure::Unsupported(
+        "Huffman-compressed OS/2 bitmap: not supported");
+    return false;
+  }
+  if (bmp->compression == kJpeg && bmp->bpp == 24) {
+    *failure = LoadFailure::Unsupported("RLE24 OS/2 bitmap: not supported");
+    return false;
+  }
   if (bmp->compression == kJpeg || bmp->compression == kPng) {
-    *failure = LoadFailure::kUnsupported;
+    *failure = LoadFailure::Unsupported(
+        bmp->compression == kJpeg ? "bitmap holding a JPEG: not supported"
+                                  : "bitmap holding a PNG: not supported");
     return false;
   }
   const int bpp = bmp->bpp;
   if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 &&
       bpp != 32) {
-    if (bpp == 64) *failure = LoadFailure::kUnsupported;
+    if (bpp == 64) {
+      *failure = LoadFailure::Unsupported("64-bit bitmap: not supported");
+    }
     return false;
   }
   switch (bmp->compression) {
@@ -357,9 +376,6 @@ bool DecodeBitmapPixels(std::span<const uint8_t> bytes, const Bitmap& bmp,
              : writer.Uncompressed(data);
 }
 
-const ImageDecoder& BmpDecoder() {
-  static constexpr ImageDecoder kDecoder{"BMP", ProbeBmp, DecodeBmp, FinishBmp};
-  return kDecoder;
-}
+const ReaderOperations kBmpReader{ProbeBmp, DecodeBmp, FinishBmp};
 
 }  // namespace pixtrate

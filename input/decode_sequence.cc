@@ -14,7 +14,7 @@ DecodeOutcome RunDecoder(const ImageDecoder& decoder,
   DecodeState state;
   state.path = path;
   state.bytes = bytes;
-  if (!decoder.ProbeImage(state)) {
+  if (!decoder.operations->ProbeImage(state)) {
     outcome.failure = state.failure;
     return outcome;
   }
@@ -36,8 +36,8 @@ DecodeOutcome RunDecoder(const ImageDecoder& decoder,
     if (!pixels) outcome.failure = LoadFailure::kNoMemory;
   }
   if (pixels) {
-    outcome.complete =
-        decoder.DecodeImage(state, pixels.get(), layout.stride, flags);
+    outcome.complete = decoder.operations->DecodeImage(state, pixels.get(),
+                                                       layout.stride, flags);
     outcome.failure = state.failure;
     RasterImage& image = outcome.image.emplace();
     image.pixels = std::move(pixels);
@@ -46,7 +46,7 @@ DecodeOutcome RunDecoder(const ImageDecoder& decoder,
     image.depth = static_cast<uint8_t>(state.depth);
     image.source_depth = static_cast<uint8_t>(state.source_depth);
   }
-  decoder.FinishDecode(state);
+  decoder.operations->FinishDecode(state);
   return outcome;
 }
 

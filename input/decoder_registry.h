@@ -3,17 +3,20 @@
 #define PIXTRATE_INPUT_DECODER_REGISTRY_H_
 
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "input/image_decoder.h"
 
 namespace pixtrate {
 
 // Every reader, in the order in which files are probed: BMP, icon, JPEG 2000
-// codestream, JPEG, PNG, TIFF, TGA. BMP and icon files come first because
-// the loader always reads them (the window offers them like any picture);
-// the firm signatures follow, and TGA, which has no signature and takes any
-// file whose third byte is 2 or 10, must come last. This table is the only
-// place that states the order.
+// codestream, JPEG, PNG, TIFF, GIF, WebP, TGA. BMP and icon files come first
+// because the loader always reads them (the window offers them like any
+// picture); the firm signatures follow, and TGA, which has no signature and
+// takes any file whose third byte is 2 or 10, must come last. This table is
+// the only place that states the order, and the only place of each format's
+// facts (its name, suffixes, MIME types, description, frames).
 std::span<const ImageDecoder* const> ReaderTable();
 
 // How many readers at the start of the table the loader tries without their
@@ -49,6 +52,8 @@ void EnableJpeg2000Decoder();
 void EnableJpegDecoder();
 void EnablePngDecoder();
 void EnableTiffDecoder();
+void EnableGifDecoder();
+void EnableWebpDecoder();
 void EnableTgaDecoder();
 
 // Registers every decoder of ReaderTable() after the built-in readers, in
@@ -63,7 +68,15 @@ const ImageDecoder& Jpeg2000Decoder();
 const ImageDecoder& JpegDecoder();
 const ImageDecoder& PngDecoder();
 const ImageDecoder& TiffDecoder();
+const ImageDecoder& GifDecoder();
+const ImageDecoder& WebpDecoder();
 const ImageDecoder& TgaDecoder();
+
+// The row whose first suffix is `key` ("png", "j2k"), or null.
+const ImageDecoder* FindReader(std::string_view key);
+
+// The words of a row's space-separated list (suffixes, MIME types).
+std::vector<std::string_view> Words(std::string_view list);
 
 }  // namespace pixtrate
 

@@ -15,6 +15,7 @@
 #include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/reader_operations.h"
 
 namespace pixtrate {
 namespace {
@@ -78,9 +79,15 @@ bool ProbeIcon(DecodeState& state) {
   const std::span<const uint8_t> file = state.bytes;
   // Reserved 0, resource type 1 (icon; cursors are not read), entry count.
   if (file.size() < kDirectoryHeader || LittleU16(file, 0) != 0 ||
-      LittleU16(file, 2) != 1 || LittleU16(file, 4) == 0) {
+      LittleU16(file, 4) == 0) {
     return false;
   }
+  if (LittleU16(file, 2) == 2 &&
+      file.size() >= kDirectoryHeader + kDirectoryEntry) {
+    state.failure = LoadFailure::Unsupported("Windows cursor: not supported");
+    return false;
+  }
+  if (LittleU16(file, 2) != 1) return false;
   const size_t count = LittleU16(file, 4);
   if (file.size() < kDirectoryHeader + count * kDirectoryEntry) return false;
   std::vector<Entry> entries;
@@ -193,10 +200,6 @@ void FinishIcon(DecodeState& state) { state.data.reset(); }
 
 }  // namespace
 
-const ImageDecoder& IconDecoder() {
-  static constexpr ImageDecoder kDecoder{"ICO", ProbeIcon, DecodeIcon,
-                                         FinishIcon};
-  return kDecoder;
-}
+const ReaderOperations kIconReader{ProbeIcon, DecodeIcon, FinishIcon};
 
 }  // namespace pixtrate

@@ -12,16 +12,44 @@
 namespace pixtrate {
 
 // Why a load failed. The loading operations keep their plain results; this
-// is for messages (the window, the CLI) and for tests.
-enum class LoadFailure {
-  kNone,
-  kNotFound,       // no file at the path
-  kUnreadable,     // the file exists but cannot be read
-  kNotRecognised,  // no reader accepts the content
-  kBadHeader,      // a reader accepted the signature, the header is invalid
-  kUnsupported,    // a valid file of a variant that is not read
-  kTooLarge,       // a side above 32767 or more than kMaxPixels pixels
-  kNoMemory,
+// is for messages (the window, the CLI) and for tests. It compares and
+// switches as its kind; a failure may carry a text that says more (the
+// system's reason, or what the refused file is), which DescribeLoadFailure
+// gives.
+class LoadFailure {
+ public:
+  enum Kind {
+    kNone,
+    kNotFound,       // no file at the path
+    kUnreadable,     // the file exists but cannot be read
+    kNotRecognised,  // no reader accepts the content
+    kBadHeader,      // a reader accepted the signature, the header is invalid
+    kUnsupported,    // a valid file of a variant that is not read
+    kTooLarge,       // a side above 32767 or more than kMaxPixels pixels
+    kNoMemory,
+  };
+
+  constexpr LoadFailure(Kind kind = kNone) : kind_(kind) {}  // NOLINT
+  constexpr operator Kind() const { return kind_; }          // NOLINT
+
+  // A file the system cannot open or read: the text is the system's own
+  // (strerror's), so every command words one fault alike.
+  static LoadFailure System(int error_number);
+  // A file that is recognised but of a variant that is not read. `what`
+  // names it as a message shows it: "a colour-mapped TGA picture".
+  static constexpr LoadFailure Unsupported(const char* what) {
+    LoadFailure failure(kUnsupported);
+    failure.text_ = what;
+    return failure;
+  }
+
+  // The kind's own text unless the failure carries a text of its own;
+  // static storage, never null.
+  const char* text() const;
+
+ private:
+  Kind kind_;
+  const char* text_ = nullptr;  // static storage
 };
 std::string_view DescribeLoadFailure(LoadFailure failure);
 
@@ -54,17 +82,42 @@ struct DecodeState {
   LoadFailure failure = LoadFailure::kNone;
 };
 
+class FrameSource;
+
 // Three operations: a cheap probe that decides from the content and fills the
 // size and depths (holding nothing when it refuses), a decode into a zeroed
 // target bitmap, and a finish that releases what the probe and decode kept.
 // A decode that stops early still leaves a loaded image; undecoded pixels
-// stay 0.
-struct ImageDecoder {
-  std::string_view name;
+// stay 0. Each reader's file defines its operations; the reader table
+// (decoder_registry.cc) puts them in rows with the format's facts.
+struct ReaderOperations {
   bool (*ProbeImage)(DecodeState& state);
   bool (*DecodeImage)(DecodeState& state, uint8_t* pixels, size_t stride,
                       int flags);
   void (*FinishDecode)(DecodeState& state);
+};
+
+// A format that holds several pictures, one after another: opens the
+// sequence on the bytes, which must outlive it, or gives null and the
+// reason.
+using FrameOpener = std::unique_ptr<FrameSource> (*)(
+    std::span<const uint8_t> bytes, LoadFailure* failure);
+
+// One row of the reader table: a format's facts and its reader. Every list
+// of formats (the open dialog's filter, the CLI's usage, the desktop entry,
+// the manual pages, the README, the fuzz targets) is made from the rows or
+// checked against them.
+struct ImageDecoder {
+  std::string_view name;         // as messages and lists give it: "PNG"
+  std::string_view description;  // one line
+  // Lower case, without the dot, separated by spaces; the first is the
+  // format's key (the fuzz target's name).
+  std::string_view suffixes;
+  std::string_view mime_types;  // separated by spaces
+  FrameOpener OpenFrames;       // null: one picture per file
+  const ReaderOperations* operations;
+
+  bool HasFrames() const { return OpenFrames != nullptr; }
 };
 
 }  // namespace pixtrate

@@ -11,13 +11,16 @@
 
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/reader_operations.h"
 
 namespace pixtrate {
 namespace {
 
 // Start of codestream followed by the image and tile size marker. Files in
-// the JP2 box format start differently and are not read.
+// the JP2 box format start with their signature box and are not read.
 constexpr uint8_t kCodestreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
+constexpr uint8_t kJp2Signature[12] = {0,   0,   0,    0x0C, 'j',  'P',
+                                       ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 
 struct MemoryStream {
   const uint8_t* bytes = nullptr;
@@ -112,7 +115,8 @@ bool DecodeCodestream(DecodeState& state, ProbeResources& r,
   }
   const opj_image_t* image = r.image;
   if (image->numcomps != 3 && image->numcomps != 4) {
-    state.failure = LoadFailure::kUnsupported;
+    state.failure = LoadFailure::Unsupported(
+        "JPEG 2000 codestream of other than 3 or 4 components: not supported");
     return false;
   }
   if (image->x1 <= image->x0 || image->y1 <= image->y0) {
@@ -131,6 +135,14 @@ bool DecodeCodestream(DecodeState& state, ProbeResources& r,
 }
 
 bool ProbeJpeg2000(DecodeState& state) {
+  if (state.bytes.size() >= sizeof kJp2Signature &&
+      std::memcmp(state.bytes.data(), kJp2Signature, sizeof kJp2Signature) ==
+          0) {
+    state.failure = LoadFailure::Unsupported(
+        "JPEG 2000 file with boxes (JP2): not supported, only raw "
+        "codestreams");
+    return false;
+  }
   if (state.bytes.size() < 5 ||
       std::memcmp(state.bytes.data(), kCodestreamStart, 4) != 0) {
     return false;
@@ -263,10 +275,7 @@ void FinishJpeg2000(DecodeState& state) { state.data.reset(); }
 
 }  // namespace
 
-const ImageDecoder& Jpeg2000Decoder() {
-  static constexpr ImageDecoder kDecoder{"JPEG 2000", ProbeJpeg2000,
-                                         DecodeJpeg2000, FinishJpeg2000};
-  return kDecoder;
-}
+const ReaderOperations kJpeg2000Reader{ProbeJpeg2000, DecodeJpeg2000,
+                                       FinishJpeg2000};
 
 }  // namespace pixtrate

@@ -12,6 +12,7 @@
 
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/reader_operations.h"
 
 namespace pixtrate {
 namespace {
@@ -46,6 +47,26 @@ JpegData* DataOf(j_common_ptr cinfo) {
 
 [[noreturn]] void JumpBack(j_common_ptr cinfo) {
   std::longjmp(DataOf(cinfo)->jump, 1);
+}
+
+// What libjpeg's last error says about a file it refused: the variants it
+// does not read are named, anything else is a bad header.
+LoadFailure RefusalOf(const jpeg_error_mgr& error) {
+  switch (error.msg_code) {
+    case JERR_BAD_PRECISION:
+      return LoadFailure::Unsupported(
+          error.msg_parm.i[0] == 12
+              ? "12-bit JPEG: not supported"
+              : "JPEG of other than 8-bit samples: not supported");
+    case JERR_SOF_UNSUPPORTED:
+      // SOF3, SOF7, SOF11 and SOF15 are the lossless processes; the other
+      // markers libjpeg refuses here are hierarchical.
+      return LoadFailure::Unsupported((error.msg_parm.i[0] & 3) == 3
+                                          ? "lossless JPEG: not supported"
+                                          : "hierarchical JPEG: not supported");
+    default:
+      return LoadFailure::kBadHeader;
+  }
 }
 
 // libjpeg's messages are not ours to print: a failed load gives one line of
@@ -122,7 +143,8 @@ bool ReadHeader(DecodeState& state, JpegData* data) {
       cinfo->out_color_space = JCS_EXT_BGR;
       break;
     default:
-      state.failure = LoadFailure::kUnsupported;
+      state.failure = LoadFailure::Unsupported(
+          "JPEG of an unknown colour space: not supported");
       return false;
   }
   jpeg_calc_output_dimensions(cinfo);
@@ -184,7 +206,7 @@ bool ProbeJpeg(DecodeState& state) {
   data->error_manager.emit_message = EmitMessage;
   if (!ReadHeader(state, data.get())) {
     if (state.failure == LoadFailure::kNone) {
-      state.failure = LoadFailure::kBadHeader;
+      state.failure = RefusalOf(data->error_manager);
     }
     return false;
   }
@@ -210,10 +232,6 @@ void FinishJpeg(DecodeState& state) { state.data.reset(); }
 
 }  // namespace
 
-const ImageDecoder& JpegDecoder() {
-  static constexpr ImageDecoder kDecoder{"JPEG", ProbeJpeg, DecodeJpeg,
-                                         FinishJpeg};
-  return kDecoder;
-}
+const ReaderOperations kJpegReader{ProbeJpeg, DecodeJpeg, FinishJpeg};
 
 }  // namespace pixtrate

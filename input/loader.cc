@@ -1,71 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "input/loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
-#include "core/memory_block.h"
 #include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
+#include "input/file_bytes.h"
 
 namespace pixtrate {
 namespace {
-
-// The file's bytes, read once and shared by every reader. Not zeroed: every
-// byte is overwritten by the read. A large file goes into a picture block,
-// for its large pages: touching fresh 4 KiB pages one by one as the read
-// fills them costs a fault each, which on some machines takes as long as
-// the copy itself.
-class FileBytes {
- public:
-  bool Allocate(size_t capacity) {
-    memory_.reset(AllocateUnfilledBlock(capacity));
-    return memory_ != nullptr;
-  }
-  uint8_t* data() { return memory_.get(); }
-  size_t size = 0;
-  std::span<const uint8_t> span() const { return {memory_.get(), size}; }
-
- private:
-  BlockMemory memory_;
-};
-
-LoadFailure ReadWholeFile(const std::string& path, FileBytes* file) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return errno == ENOENT || errno == ENOTDIR ? LoadFailure::kNotFound
-                                               : LoadFailure::kUnreadable;
-  }
-  struct stat info {};
-  LoadFailure result = LoadFailure::kNone;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    result = LoadFailure::kUnreadable;
-  } else {
-    const size_t size = static_cast<size_t>(info.st_size);
-    if (!file->Allocate(size)) {
-      result = LoadFailure::kNoMemory;
-    } else {
-      while (file->size < size) {
-        const ssize_t got =
-            read(fd, file->data() + file->size, size - file->size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-          result = LoadFailure::kUnreadable;
-          break;
-        }
-        if (got == 0) break;  // the file shrank: read what is there
-        file->size += static_cast<size_t>(got);
-      }
-    }
-  }
-  close(fd);
-  return result;
-}
 
 // A refusal that knows more than "not mine" wins over one that does not.
 void NoteFailure(LoadFailure seen, LoadFailure* kept) {
@@ -75,6 +21,8 @@ void NoteFailure(LoadFailure seen, LoadFailure* kept) {
   }
 }
 
+}  // namespace
+
 // The built-in readers of the reader table, then the registered decoders.
 std::vector<const ImageDecoder*> ReadersInOrder() {
   const auto built_in = ReaderTable().first(kBuiltInReaders);
@@ -83,8 +31,6 @@ std::vector<const ImageDecoder*> ReadersInOrder() {
   readers.insert(readers.end(), registered.begin(), registered.end());
   return readers;
 }
-
-}  // namespace
 
 std::vector<std::string_view> ReaderOrder() {
   std::vector<std::string_view> names;
@@ -106,18 +52,28 @@ std::optional<RasterImage> LoadImage(const std::string& path,
 
 std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
                                           const std::string& path,
-                                          LoadFailure* failure) {
+                                          LoadFailure* failure,
+                                          const ImageDecoder** reader) {
   LoadFailure ignored;
   if (failure == nullptr) failure = &ignored;
   LoadFailure kept = LoadFailure::kNotRecognised;
-  for (const ImageDecoder* reader : ReadersInOrder()) {
-    DecodeOutcome outcome = RunDecoder(*reader, bytes, path);
+  for (const ImageDecoder* candidate : ReadersInOrder()) {
+    DecodeOutcome outcome = RunDecoder(*candidate, bytes, path);
     if (!outcome.accepted) {
+      // A reader that knows the file for a variant of its format it does not
+      // read has the last word: TGA, which has no signature, would otherwise
+      // take a cursor or an OS/2 2.x bitmap whose third byte is 2 or 10.
+      if (outcome.failure == LoadFailure::kUnsupported) {
+        *failure = outcome.failure;
+        return std::nullopt;
+      }
       NoteFailure(outcome.failure, &kept);
       continue;
     }
     // A decode that stopped early still loads: its reason is no failure.
-    *failure = outcome.image ? LoadFailure::kNone : outcome.failure;
+    *failure =
+        outcome.image ? LoadFailure(LoadFailure::kNone) : outcome.failure;
+    if (reader != nullptr) *reader = candidate;
     return std::move(outcome.image);
   }
   *failure = kept;
@@ -132,26 +88,43 @@ NativeImage LoadImageFile(ImageTable& table, ImageId slot,
   return table.NativeImageHandle(slot);
 }
 
-std::string_view DescribeLoadFailure(LoadFailure failure) {
-  switch (failure) {
-    case LoadFailure::kNone:
+LoadFailure LoadFailure::System(int error_number) {
+  LoadFailure failure(error_number == ENOENT || error_number == ENOTDIR
+                          ? kNotFound
+                          : kUnreadable);
+  char buffer[128];
+  // The GNU strerror_r gives the system's text, which for a known error
+  // lives as long as the program; only an unknown one is put in `buffer`.
+  const char* text = strerror_r(error_number, buffer, sizeof buffer);
+  if (text != buffer) failure.text_ = text;
+  return failure;
+}
+
+const char* LoadFailure::text() const {
+  if (text_ != nullptr) return text_;
+  switch (kind_) {
+    case kNone:
       return "no failure";
-    case LoadFailure::kNotFound:
-      return "file not found";
-    case LoadFailure::kUnreadable:
+    case kNotFound:
+      return "No such file or directory";
+    case kUnreadable:
       return "unreadable";
-    case LoadFailure::kNotRecognised:
+    case kNotRecognised:
       return "not a recognised image";
-    case LoadFailure::kBadHeader:
+    case kBadHeader:
       return "invalid image header";
-    case LoadFailure::kUnsupported:
+    case kUnsupported:
       return "unsupported image variant";
-    case LoadFailure::kTooLarge:
+    case kTooLarge:
       return "too large";
-    case LoadFailure::kNoMemory:
+    case kNoMemory:
       return "out of memory";
   }
   return "unknown failure";
+}
+
+std::string_view DescribeLoadFailure(LoadFailure failure) {
+  return failure.text();
 }
 
 }  // namespace pixtrate

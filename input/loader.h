@@ -17,17 +17,19 @@ namespace pixtrate {
 
 // Reads an image file, recognised by its content alone, never by its name.
 // The file is read once; the readers are tried in the order ReaderOrder()
-// gives. A decode that stops early still loads, its undecoded pixels 0.
-// nullopt, with the reason in `failure`, when the file cannot be read or no
-// reader accepts it.
+// gives, until one takes the file or knows it for a variant of its format
+// that it does not read. A decode that stops early still loads, its undecoded
+// pixels 0. nullopt, with the reason in `failure`, when the file cannot be read
+// or no reader accepts it.
 std::optional<RasterImage> LoadImage(const std::string& path,
                                      LoadFailure* failure = nullptr);
 
 // The same for a file already in memory; `path` is for the decoders'
 // messages only.
-std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
-                                          const std::string& path,
-                                          LoadFailure* failure = nullptr);
+// `reader`, when given, is set to the reader that took the file.
+std::optional<RasterImage> LoadImageBytes(
+    std::span<const uint8_t> bytes, const std::string& path,
+    LoadFailure* failure = nullptr, const ImageDecoder** reader = nullptr);
 
 // Loads into a numbered slot. The slot's image is released first, so a failed
 // load leaves the slot empty; the result is then null.
@@ -38,6 +40,9 @@ NativeImage LoadImageFile(ImageTable& table, ImageId slot,
 // The names of the readers in the order in which they are tried: the BMP
 // reader, the icon reader, then each registered decoder.
 std::vector<std::string_view> ReaderOrder();
+
+// The readers the loader tries, in that order.
+std::vector<const ImageDecoder*> ReadersInOrder();
 
 }  // namespace pixtrate
 

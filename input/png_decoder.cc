@@ -11,6 +11,7 @@
 
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/reader_operations.h"
 
 namespace pixtrate {
 namespace {
@@ -207,9 +208,6 @@ void FinishPng(DecodeState& state) { state.data.reset(); }
 
 }  // namespace
 
-const ImageDecoder& PngDecoder() {
-  static constexpr ImageDecoder kDecoder{"PNG", ProbePng, DecodePng, FinishPng};
-  return kDecoder;
-}
+const ReaderOperations kPngReader{ProbePng, DecodePng, FinishPng};
 
 }  // namespace pixtrate

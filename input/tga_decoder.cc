@@ -8,6 +8,7 @@
 #include "input/byte_order.h"
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/reader_operations.h"
 
 namespace pixtrate {
 namespace {
@@ -16,9 +17,31 @@ constexpr size_t kHeaderSize = 18;
 constexpr uint8_t kTopToBottom = 0x20;  // descriptor bit 5
 constexpr uint8_t kRightToLeft = 0x10;  // descriptor bit 4
 
+// Colour-mapped (1, 9) and greyscale (3, 11) files are recognised so that
+// the message can say what they are; with no signature, the header has to
+// be consistent throughout before a file is named so.
+LoadFailure UnreadTga(std::span<const uint8_t> b) {
+  const bool sized = LittleU16(b, 12) != 0 && LittleU16(b, 14) != 0;
+  const int map_bits = b[7];
+  if ((b[2] == 1 || b[2] == 9) && b[1] == 1 && sized && LittleU16(b, 5) != 0 &&
+      (map_bits == 15 || map_bits == 16 || map_bits == 24 || map_bits == 32) &&
+      (b[16] == 8 || b[16] == 16)) {
+    return LoadFailure::Unsupported("colour-mapped TGA: not supported");
+  }
+  if ((b[2] == 3 || b[2] == 11) && b[1] == 0 && sized &&
+      (b[16] == 8 || b[16] == 16)) {
+    return LoadFailure::Unsupported("greyscale TGA: not supported");
+  }
+  return LoadFailure::kNone;
+}
+
 bool ProbeTga(DecodeState& state) {
   const std::span<const uint8_t> b = state.bytes;
-  if (b.size() < kHeaderSize || (b[2] != 2 && b[2] != 10)) return false;
+  if (b.size() < kHeaderSize) return false;
+  if (b[2] != 2 && b[2] != 10) {
+    state.failure = UnreadTga(b);
+    return false;
+  }
   state.width = static_cast<int>(LittleU16(b, 12));
   state.height = static_cast<int>(LittleU16(b, 14));
   state.source_depth = b[16];
@@ -166,9 +189,6 @@ void FinishTga(DecodeState&) {}  // the bytes belong to the loader
 
 }  // namespace
 
-const ImageDecoder& TgaDecoder() {
-  static constexpr ImageDecoder kDecoder{"TGA", ProbeTga, DecodeTga, FinishTga};
-  return kDecoder;
-}
+const ReaderOperations kTgaReader{ProbeTga, DecodeTga, FinishTga};
 
 }  // namespace pixtrate

@@ -11,6 +11,7 @@
 
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/reader_operations.h"
 
 namespace pixtrate {
 namespace {
@@ -134,7 +135,10 @@ bool ProbeTiff(DecodeState& state) {
   // its COMPRESSION_ADOBE_DEFLATE is the standard code 8 that current
   // writers use, its COMPRESSION_DEFLATE the old 32946.
   if (compression == COMPRESSION_OJPEG || compression == COMPRESSION_DEFLATE) {
-    state.failure = LoadFailure::kUnsupported;
+    state.failure = LoadFailure::Unsupported(
+        compression == COMPRESSION_OJPEG
+            ? "TIFF with old-style JPEG compression: not supported"
+            : "TIFF with the obsolete Deflate code 32946: not supported");
     return false;
   }
   if (!AcceptPictureSize(state, width, height)) return false;
@@ -177,7 +181,8 @@ bool DecodeTiff(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
                                  0)) {
     // Whatever libtiff wrote before it failed is not kept.
     std::memset(pixels, 0, stride * static_cast<size_t>(height));
-    state.failure = LoadFailure::kUnsupported;
+    state.failure = LoadFailure::Unsupported(
+        "TIFF that libtiff cannot read as RGBA: not supported");
     return false;
   }
   for (int y = 0; y < height; ++y) {
@@ -190,10 +195,6 @@ void FinishTiff(DecodeState& state) { state.data.reset(); }
 
 }  // namespace
 
-const ImageDecoder& TiffDecoder() {
-  static constexpr ImageDecoder kDecoder{"TIFF", ProbeTiff, DecodeTiff,
-                                         FinishTiff};
-  return kDecoder;
-}
+const ReaderOperations kTiffReader{ProbeTiff, DecodeTiff, FinishTiff};
 
 }  // namespace pixtrate

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each for MINUTES
-# minutes, one after the other, seeded with the image suites.
+# minutes, one after the other, seeded with the image suites and the files
+# of fuzz/seeds.
 # Usage: scripts/fuzz.sh MINUTES [TARGET...]
 # Findings are written to build/fuzz/artifacts/<target>/; put each one into
 # fuzz/crashers/ once it is fixed, so that CTest replays it from then on.
@@ -19,19 +20,13 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPIXTRATE_FUZZ=ON -DPIXTRATE_GUI=OFF \
   -DPIXTRATE_SANITIZE=address,undefined >/dev/null
 
-declare -A seeds=(
-  [fuzz_bmp_decoder]=bmp [fuzz_ico_decoder]=ico
-  [fuzz_jpeg2000_decoder]=j2k [fuzz_jpeg_decoder]=jpeg
-  [fuzz_png_decoder]=png [fuzz_tiff_decoder]=tiff [fuzz_loader]=.
-  [fuzz_tga_decoder]=tga
-)
+# Each target's seeds: its format's folder of the suites and of fuzz/seeds.
+# The loader and the frame reader take every folder.
+declare -A folders=([jpg]=jpeg)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for t in "${!seeds[@]}"; do
-    if grep -q "^build $t:\|^build fuzz/$t:" build/fuzz/build.ninja; then
-      targets+=("$t")
-    fi
-  done
+  mapfile -t targets < <(grep -o '^build fuzz/fuzz_[a-z0-9_]*:' \
+    build/fuzz/build.ninja | sed 's|^build fuzz/||; s|:$||' | sort -u)
 fi
 cmake --build build/fuzz --target "${targets[@]}"
 
@@ -42,12 +37,19 @@ for t in "${targets[@]}"; do
   work=build/fuzz/corpus/$t
   artifacts=build/fuzz/artifacts/$t
   mkdir -p "$work" "$artifacts"
-  seed_dir=$corpus/${seeds[$t]:-.}
-  [ -d "$seed_dir" ] || seed_dir=""
+  key=${t#fuzz_}
+  key=${key%_decoder}
+  seed_dirs=()
+  if [ "$t" = fuzz_loader ] || [ "$t" = fuzz_frames ]; then
+    candidates=("$corpus" fuzz/seeds)
+  else
+    candidates=("$corpus/${folders[$key]:-$key}" "fuzz/seeds/$key")
+  fi
+  for d in "${candidates[@]}"; do [ -d "$d" ] && seed_dirs+=("$d"); done
   echo "== $t for $minutes min"
   # The first folder collects new inputs; the crash files and the suites
   # are read-only seeds.
-  build/fuzz/fuzz/$t "$work" fuzz/crashers $seed_dir \
+  build/fuzz/fuzz/$t "$work" fuzz/crashers "${seed_dirs[@]}" \
     -max_total_time=$((minutes * 60)) -timeout=20 -rss_limit_mb=2560 \
     -max_len=1500000 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" 2>&1 | tee "build/fuzz/$t.log" |

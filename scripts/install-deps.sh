@@ -11,6 +11,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libopenjp2-7-dev zlib1g-dev
+  libgif-dev libwebp-dev
   librsvg2-bin gzip
 )
 if [ "$mode" = package ] || [ "$mode" = test ]; then
@@ -23,8 +24,10 @@ if [ "$mode" = test ]; then
     gcc-avr avr-libc binutils-avr simavr
     xvfb xauth python3-xlib python3-pil
     # djpeg, tiff2rgba and opj_decompress: the independent decoders that
-    # the reader tests compare with
-    libjpeg-turbo-progs libtiff-tools libopenjp2-tools
+    # the reader tests compare with; ImageMagick composes GIF animations for
+    # the frame reader's tests, and webp's webpmux and cwebp build WebP
+    # animations frame by frame for them
+    libjpeg-turbo-progs libtiff-tools libopenjp2-tools imagemagick webp
     clang-format
     desktop-file-utils appstream lintian man-db
   )

@@ -38,11 +38,20 @@ constexpr qint64 kEventIntervalMs = 16;
 
 const QString kLoadTitle = QStringLiteral("load image file");
 const QString kAllFilesFilter = QStringLiteral("All Files (*)");
-// Every kind of file the loader reads, icons and raw JPEG 2000 codestreams
-// included; the loader itself goes by content, not by name.
-const QString kImageFilesFilter = QStringLiteral(
-    "Image Files (*.tga *.tiff *.tif *.png *.bmp *.jpg *.jpeg *.ico *.j2k "
-    "*.j2c)");
+// Every suffix of every row of the reader table, in the table's order; the
+// loader itself goes by content, not by name.
+QString ImageFilesFilter() {
+  QStringList patterns;
+  for (const ImageDecoder* reader : ReaderTable()) {
+    for (std::string_view suffix : Words(reader->suffixes)) {
+      patterns << QStringLiteral("*.") +
+                      QString::fromUtf8(suffix.data(),
+                                        static_cast<qsizetype>(suffix.size()));
+    }
+  }
+  return QStringLiteral("Image Files (%1)").arg(patterns.join(' '));
+}
+const QString kImageFilesFilter = ImageFilesFilter();
 
 std::optional<QString> LocalFileOf(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1) {

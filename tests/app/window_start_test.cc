@@ -125,7 +125,7 @@ TEST_F(WindowStartTest, AnUnreadableFileKeepsTheStartUpPictureAndSaysWhy) {
     QString path;
     const char* reason;
   } const cases[] = {
-      {"missing", dir_.filePath("missing.png"), "file not found"},
+      {"missing", dir_.filePath("missing.png"), "No such file or directory"},
       {"not a picture", junk, "not a recognised image"},
   };
   for (const auto& c : cases) {

@@ -3,7 +3,9 @@
 // refused values, and outputs that cannot be written. Run: ctest -R CliConvert
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,7 +161,7 @@ TEST_F(CliConvertTest, OneBadPictureMeansNoOutput) {
   EXPECT_EQ(to_stdout.status, 1);
   EXPECT_EQ(to_stdout.out, "");
   EXPECT_EQ(to_stdout.err,
-            "pixtrate-cli: /nonexistent/a.png: file not found\n");
+            "pixtrate-cli: /nonexistent/a.png: No such file or directory\n");
   EXPECT_EQ(
       std::distance(fs::directory_iterator(folder_), fs::directory_iterator()),
       1)
@@ -348,6 +350,18 @@ TEST_F(CliConvertTest, HelpDescribesEveryOption) {
   for (const std::string& value : values) {
     EXPECT_NE(help.out.find("  " + value + ": "), std::string::npos) << value;
   }
+  // And every picture format read, in the order in which files are tried.
+  std::string readers;
+  for (const ImageDecoder* reader : ReaderTable()) {
+    readers += readers.empty() ? "" : "|";
+    readers += reader->name;
+  }
+  std::string flat = help.out;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  EXPECT_TRUE(std::regex_search(
+      flat, std::regex("Reads (" + readers + ")(, (" + readers + "))* and (" +
+                       readers + ") images")))
+      << flat.substr(0, 200);
   // No line runs past 80 columns.
   std::istringstream lines(help.out);
   for (std::string line; std::getline(lines, line);) {

@@ -175,7 +175,7 @@ TEST(CliTest, UnreadableImagesExitWithOneAndSayWhy) {
   const struct {
     std::string path;
     std::string reason;
-  } cases[] = {{"/nonexistent/x.png", "file not found"},
+  } cases[] = {{"/nonexistent/x.png", "No such file or directory"},
                {junk, "not a recognised image"}};
   for (const auto& c : cases) {
     for (const char* command : {"info", "convert"}) {

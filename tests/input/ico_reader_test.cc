@@ -123,7 +123,10 @@ TEST(IcoReaderTest, CursorsAndBrokenDirectoriesAreRefused) {
   const Bytes entry = IconBitmap(1, 1, 24, {}, Bytes(4), Bytes(4));
   const Decoded cursor = Decode(IconDecoder(), MakeIco({entry}, /*type=*/2));
   EXPECT_FALSE(cursor.accepted);
-  EXPECT_EQ(cursor.failure, LoadFailure::kNone);  // not an icon file at all
+  // Named, so that the message says what the file is.
+  EXPECT_EQ(cursor.failure, LoadFailure::kUnsupported);
+  EXPECT_EQ(DescribeLoadFailure(cursor.failure),
+            "Windows cursor: not supported");
   EXPECT_FALSE(Decode(IconDecoder(), MakeIco({})).accepted);
   Bytes outside = MakeIco({entry});
   outside[18] = 0xFF;  // the entry's offset points past the file

@@ -29,7 +29,8 @@ TEST(LoaderTest, ReadersAreTriedInTheirFixedOrder) {
   EnableAllDecoders();  // a second call registers nothing more
   EnableJpegDecoder();  // nor does enabling one decoder again
   const std::vector<std::string_view> expected = {
-      "BMP", "ICO", "JPEG 2000", "JPEG", "PNG", "TIFF", "TGA"};
+      "BMP",  "ICO", "JPEG 2000 codestream", "JPEG", "PNG", "TIFF", "GIF",
+      "WebP", "TGA"};
   EXPECT_EQ(ReaderOrder(), expected);
   std::vector<std::string_view> table;
   for (const ImageDecoder* reader : ReaderTable())
@@ -77,10 +78,11 @@ TEST(LoaderTest, FailuresEmptyTheSlotAndKeepAReason) {
     LoadFailure failure;
     std::string_view reason;
   } cases[] = {
-      {"/nonexistent/picture.bmp", LoadFailure::kNotFound, "file not found"},
+      {"/nonexistent/picture.bmp", LoadFailure::kNotFound,
+       "No such file or directory"},
       {junk.string(), LoadFailure::kNotRecognised, "not a recognised image"},
       {empty.string(), LoadFailure::kNotRecognised, "not a recognised image"},
-      {junk.parent_path().string(), LoadFailure::kUnreadable, "unreadable"},
+      {junk.parent_path().string(), LoadFailure::kUnreadable, "Is a directory"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(LoadImageFile(table, SourceImage, good.string()));

@@ -99,6 +99,9 @@ struct Skip {
   std::string_view why;
 };
 
+constexpr std::string_view kCorpus = PIXTRATE_CORPUS_DIR;
+constexpr std::string_view kSeeds = PIXTRATE_SEEDS_DIR;
+
 struct ComparisonCase {
   std::string_view name;
   const ImageDecoder& (*decoder)();
@@ -113,6 +116,8 @@ struct ComparisonCase {
   // Files compared with the reference of another file of the same picture.
   std::vector<std::pair<std::string_view, std::string_view>> same_picture;
   int least_compared;
+  // Where `folder` is: the public suites, or files of our own.
+  std::string_view root = kCorpus;
 };
 
 const std::vector<ComparisonCase>& Cases() {
@@ -217,6 +222,32 @@ const std::vector<ComparisonCase>& Cases() {
        .modes = {},
        .same_picture = {},
        .least_compared = 100},
+      // No public suite holds GIF or WebP files: these are the fuzz
+      // targets' seeds (fuzz/seeds/make_seeds.py), first frames only.
+      {.name = "GifSeedFiles",
+       .decoder = GifDecoder,
+       .folder = "gif",
+       .takes = AnyFile,
+       .tool = ReferenceTool::kPillow,
+       .tolerance = Exact,
+       .alpha = Alpha::kOfAlphaModes,
+       .skipped = {{"_cut", "cut short on purpose: Pillow refuses it"}},
+       .modes = {},
+       .same_picture = {},
+       .least_compared = 9,
+       .root = kSeeds},
+      {.name = "WebpSeedFiles",
+       .decoder = WebpDecoder,
+       .folder = "webp",
+       .takes = AnyFile,
+       .tool = ReferenceTool::kPillow,
+       .tolerance = Exact,
+       .alpha = Alpha::kOfAlphaModes,
+       .skipped = {{"_cut", "cut short on purpose: Pillow refuses it"}},
+       .modes = {},
+       .same_picture = {},
+       .least_compared = 6,
+       .root = kSeeds},
       {.name = "TgaFiles",
        .decoder = TgaDecoder,
        .folder = "tga",
@@ -239,7 +270,7 @@ class ReaderComparisonTest : public ::testing::TestWithParam<ComparisonCase> {};
 
 TEST_P(ReaderComparisonTest, GoodFilesMatchAnIndependentDecoder) {
   const ComparisonCase& c = GetParam();
-  const fs::path folder = fs::path(PIXTRATE_CORPUS_DIR) / c.folder;
+  const fs::path folder = fs::path(c.root) / c.folder;
   if (!fs::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
   std::vector<fs::path> files;
   for (const fs::path& file : FilesBelow(folder)) {

@@ -107,7 +107,54 @@ def jpeg_depths(data):
     return 0, 0
 
 
+def gif_depths(data):
+    """The first frame's: 32 where it has a transparent index or leaves part
+    of the screen uncovered; the source depth is its colour table's bits."""
+    if len(data) < 13:
+        return 0, 0
+    width, height, packed = struct.unpack("<HHB", data[6:11])
+    bits = (packed & 7) + 1 if packed & 0x80 else 0
+    at = 13 + (3 << ((packed & 7) + 1) if packed & 0x80 else 0)
+    transparent = False
+    while at < len(data):
+        if data[at] == 0x21 and at + 2 < len(data):
+            if data[at + 1] == 0xF9 and at + 4 < len(data):
+                transparent = bool(data[at + 3] & 1)
+            at += 2
+            while at < len(data) and data[at]:
+                at += 1 + data[at]
+            at += 1
+        elif data[at] == 0x2C and at + 10 <= len(data):
+            left, top, w, h, local = struct.unpack("<HHHHB", data[at + 1:at + 10])
+            covers = left == 0 and top == 0 and w >= width and h >= height
+            if local & 0x80:
+                bits = (local & 7) + 1
+            return (32 if transparent or not covers else 24), max(bits, 1)
+        else:
+            break
+    return 0, 0
+
+
+def webp_depths(data):
+    """32 where the file says it has alpha: the VP8X flag, or the lossless
+    header's bit; a plain lossy file has none."""
+    chunk = data[12:16]
+    if chunk == b"VP8X" and len(data) > 20:
+        alpha = bool(data[20] & 0x10)
+    elif chunk == b"VP8L" and len(data) >= 25:
+        alpha = bool(struct.unpack("<I", data[21:25])[0] >> 28 & 1)
+    elif chunk == b"VP8 ":
+        alpha = False
+    else:
+        return 0, 0
+    return (32, 32) if alpha else (24, 24)
+
+
 def header_depths(data):
+    if data[:6] in (b"GIF87a", b"GIF89a"):
+        return gif_depths(data)
+    if data[:4] == b"RIFF" and data[8:12] == b"WEBP":
+        return webp_depths(data)
     if data[:2] == b"BM" and len(data) >= 30:
         core = struct.unpack("<I", data[14:18])[0] == 12
         return 24, struct.unpack("<H", data[24:26] if core else data[28:30])[0]

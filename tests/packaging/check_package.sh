@@ -135,8 +135,13 @@ desktop_entry() {
   desktop-file-validate "$entry" &&
     grep -qx 'Exec=pixtrate %f' "$entry" &&
     grep -qx "Icon=$app_id" "$entry" &&
-    for type in image/bmp image/vnd.microsoft.icon image/x-jp2-codestream \
-                image/jpeg image/png image/tiff image/x-tga; do
+    # The types of the source entry, which tests/input/format_lists_test.cc
+    # holds to the reader table's rows.
+    local types
+    types=$(sed -n 's/^MimeType=//p' "$root/packaging/pixtrate.desktop.in" |
+      tr ';' ' ')
+    [ -n "$types" ] || { echo "no MimeType in the source entry"; return 1; }
+    for type in $types; do
       grep -q "^MimeType=.*$type;" "$entry" || { echo "no $type"; return 1; }
     done
 }

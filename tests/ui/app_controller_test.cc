@@ -67,8 +67,8 @@ class ScriptedDialogs : public Dialogs {
     EXPECT_EQ(title, "load image file");
     EXPECT_EQ(filters,
               (QStringList{"All Files (*)",
-                           "Image Files (*.tga *.tiff *.tif *.png *.bmp "
-                           "*.jpg *.jpeg *.ico *.j2k *.j2c)"}));
+                           "Image Files (*.bmp *.ico *.j2k *.j2c *.jpg "
+                           "*.jpeg *.png *.tiff *.tif *.gif *.webp *.tga)"}));
     EXPECT_EQ(selected, filters.value(1));
     open_presets.push_back(initial_path);
     WhileOpen();
@@ -368,7 +368,7 @@ TEST_F(AppControllerTest, AFailedLoadKeepsThePreviousPictureAndSaysWhy) {
   ASSERT_EQ(dialogs_.errors.size(), 1u);
   EXPECT_EQ(dialogs_.error_titles[0], "load image file");
   EXPECT_TRUE(dialogs_.errors[0].contains(missing));
-  EXPECT_TRUE(dialogs_.errors[0].contains("file not found"));
+  EXPECT_TRUE(dialogs_.errors[0].contains("No such file or directory"));
   EXPECT_EQ(window().CodeText(), code);
   EXPECT_EQ(Text(ControlId::kWidthField), "122");
 

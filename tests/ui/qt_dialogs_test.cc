@@ -37,9 +37,10 @@ TEST(OpenDialogFilterTest, ImageFilesShowEveryFormatTheLoaderReads) {
   ASSERT_TRUE(filter.startsWith("Image Files ("));
   const QStringList patterns =
       filter.mid(filter.indexOf('(') + 1).chopped(1).split(' ');
-  for (const char* name : {"picture.bmp", "ICON.ICO", "app.ico", "frame.j2k",
-                           "FRAME.J2C", "photo.jpg", "photo.JPEG", "logo.png",
-                           "scan.tif", "scan.TIFF", "sprite.tga"}) {
+  for (const char* name :
+       {"picture.bmp", "ICON.ICO", "app.ico", "frame.j2k", "FRAME.J2C",
+        "photo.jpg", "photo.JPEG", "logo.png", "scan.tif", "scan.TIFF",
+        "anim.gif", "Clip.WebP", "sprite.tga"}) {
     EXPECT_TRUE(QDir::match(patterns, name)) << name;
   }
   for (const char* name : {"movie.jp2", "notes.txt", "icon.ico.bak"}) {

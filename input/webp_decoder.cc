@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+// WebP files through libwebp, lossy or lossless, still or animated. The
+// first frame is the picture, placed on the canvas as a viewer shows it:
+// 32-bit where the file's alpha flag is set, else 24-bit, and so is its
+// source depth. libwebp decodes incrementally, straight into the target, so
+// a file that ends early keeps the rows it holds. The frame reader gets every
+// frame through libwebp's animation decoder, which composes them.
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "input/frame_source.h"
+#include "input/picture_limits.h"
+#include "input/reader_operations.h"
+
+namespace pixtrate {
+namespace {
+
+bool HasSignature(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+}
+
+struct WebpData : DecoderData {
+  WebPDemuxer* demux = nullptr;
+  bool animated = false;
+
+  ~WebpData() override { WebPDemuxDelete(demux); }
+};
+
+bool ProbeWebp(DecodeState& state) {
+  if (!HasSignature(state.bytes)) return false;
+  WebPBitstreamFeatures features;
+  const VP8StatusCode status =
+      WebPGetFeatures(state.bytes.data(), state.bytes.size(), &features);
+  if (status != VP8_STATUS_OK) {
+    state.failure = status == VP8_STATUS_OUT_OF_MEMORY
+                        ? LoadFailure::kNoMemory
+                        : LoadFailure::kBadHeader;
+    return false;
+  }
+  if (!AcceptPictureSize(state, static_cast<uint64_t>(features.width),
+                         static_cast<uint64_t>(features.height))) {
+    return false;
+  }
+  auto data = std::make_unique<WebpData>();
+  data->animated = features.has_animation != 0;
+  if (data->animated) {
+    // The demuxer indexes the chunks without decoding; it takes a file cut
+    // short, so that its first frame can still be shown.
+    const WebPData bytes{state.bytes.data(), state.bytes.size()};
+    data->demux = WebPDemuxPartial(&bytes, nullptr);
+    if (data->demux == nullptr) {
+      state.failure = LoadFailure::kBadHeader;
+      return false;
+    }
+  }
+  state.width = features.width;
+  state.height = features.height;
+  state.depth = features.has_alpha ? 32 : 24;
+  state.source_depth = state.depth;
+  state.data = std::move(data);
+  return true;
+}
+
+// Decodes a bitstream (a whole still file, or one frame's chunks) into the
+// target's rectangle at (left, top) of width x height. libwebp writes rows
+// upwards from the rectangle's lowest stored row when the target is stored
+// bottom-up. False when the data ends early or is broken.
+bool DecodeInto(std::span<const uint8_t> bitstream, int left, int top,
+                int width, int height, const DecodeState& state,
+                uint8_t* pixels, size_t stride, int flags) {
+  if (left < 0 || top < 0 || width <= 0 || height <= 0 ||
+      left + width > state.width || top + height > state.height) {
+    return false;
+  }
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return false;
+  const int bytes_per_pixel = state.depth / 8;
+  const bool bottom_up = (flags & RowsBottomUp) != 0;
+  const int first_row = bottom_up ? state.height - top - height : top;
+  WebPRGBABuffer& out = config.output.u.RGBA;
+  config.output.colorspace = state.depth == 32 ? MODE_BGRA : MODE_BGR;
+  config.output.is_external_memory = 1;
+  config.output.width = width;
+  config.output.height = height;
+  out.rgba = pixels + static_cast<size_t>(first_row) * stride +
+             static_cast<size_t>(left) * bytes_per_pixel;
+  out.stride = static_cast<int>(stride);
+  out.size = stride * static_cast<size_t>(height - 1) +
+             static_cast<size_t>(width) * bytes_per_pixel;
+  config.options.flip = bottom_up;
+  WebPIDecoder* decoder = WebPIDecode(nullptr, 0, &config);
+  if (decoder == nullptr) return false;
+  const VP8StatusCode status =
+      WebPIUpdate(decoder, bitstream.data(), bitstream.size());
+  WebPIDelete(decoder);
+  return status == VP8_STATUS_OK;
+}
+
+bool DecodeWebp(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
+  auto* data = static_cast<WebpData*>(state.data.get());
+  if (data == nullptr) return false;
+  if (!data->animated) {
+    return DecodeInto(state.bytes, 0, 0, state.width, state.height, state,
+                      pixels, stride, flags);
+  }
+  // The first frame of an animation is drawn on a transparent canvas
+  // without blending: libwebp's animation decoder does the same.
+  WebPIterator frame;
+  if (!WebPDemuxGetFrame(data->demux, 1, &frame)) return false;
+  const bool decoded = DecodeInto({frame.fragment.bytes, frame.fragment.size},
+                                  frame.x_offset, frame.y_offset, frame.width,
+                                  frame.height, state, pixels, stride, flags);
+  const bool complete = decoded && frame.complete != 0;
+  WebPDemuxReleaseIterator(&frame);
+  return complete;
+}
+
+void FinishWebp(DecodeState& state) { state.data.reset(); }
+
+// Every frame through libwebp's animation decoder, which composes them on
+// its own canvas (blending, disposal to transparent) in BGRA.
+class WebpFrames : public FrameSource {
+ public:
+  ~WebpFrames() override { WebPAnimDecoderDelete(decoder_); }
+
+  bool Open(std::span<const uint8_t> bytes, LoadFailure* failure) {
+    *failure = LoadFailure::kBadHeader;
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) return false;
+    options.color_mode = MODE_BGRA;
+    options.use_threads = 0;
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) !=
+        VP8_STATUS_OK) {
+      return false;
+    }
+    *failure = CheckPictureSize(static_cast<uint64_t>(features.width),
+                                static_cast<uint64_t>(features.height));
+    if (*failure != LoadFailure::kNone) return false;
+    const WebPData data{bytes.data(), bytes.size()};
+    decoder_ = WebPAnimDecoderNew(&data, &options);
+    WebPAnimInfo info;
+    if (decoder_ == nullptr || !WebPAnimDecoderGetInfo(decoder_, &info)) {
+      *failure = LoadFailure::kBadHeader;
+      return false;
+    }
+    width_ = static_cast<int>(info.canvas_width);
+    height_ = static_cast<int>(info.canvas_height);
+    count_ = static_cast<int>(info.frame_count);
+    // A frame that leaves part of the canvas uncovered shows it transparent.
+    bool transparent = features.has_alpha != 0;
+    const WebPDemuxer* demux = WebPAnimDecoderGetDemuxer(decoder_);
+    WebPIterator frame;
+    if (WebPDemuxGetFrame(demux, 1, &frame)) {
+      do {
+        transparent = transparent || frame.x_offset != 0 ||
+                      frame.y_offset != 0 || frame.width != width_ ||
+                      frame.height != height_;
+      } while (!transparent && WebPDemuxNextFrame(&frame));
+      WebPDemuxReleaseIterator(&frame);
+    }
+    depth_ = transparent ? 32 : 24;
+    source_depth_ = features.has_alpha ? 32 : 24;
+    *failure = LoadFailure::kNone;
+    return true;
+  }
+
+  int FrameCount() const override { return count_; }
+
+  bool Next(RasterImage* out, int* delay_ms, LoadFailure* failure) override {
+    *failure = LoadFailure::kNone;
+    if (!WebPAnimDecoderHasMoreFrames(decoder_)) return false;
+    uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(decoder_, &canvas, &timestamp)) {
+      *failure = LoadFailure::kBadHeader;
+      return false;
+    }
+    PixelLayout layout;
+    if (!out->pixels || out->width != width_ || out->height != height_ ||
+        out->depth != depth_) {
+      out->pixels = AllocatePixels(width_, height_, depth_, &layout);
+      if (!out->pixels) {
+        *failure = LoadFailure::kNoMemory;
+        return false;
+      }
+    }
+    out->width = static_cast<int16_t>(width_);
+    out->height = static_cast<int16_t>(height_);
+    out->depth = static_cast<uint8_t>(depth_);
+    out->source_depth = static_cast<uint8_t>(source_depth_);
+    layout = out->Layout();
+    const size_t canvas_stride = 4 * static_cast<size_t>(width_);
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* from = canvas + static_cast<size_t>(y) * canvas_stride;
+      uint8_t* to = out->pixels.get() + layout.Offset(0, y);
+      if (depth_ == 32) {
+        std::memcpy(to, from, canvas_stride);
+        continue;
+      }
+      for (int x = 0; x < width_; ++x, from += 4, to += 3) {
+        std::memcpy(to, from, 3);
+      }
+    }
+    *delay_ms = timestamp - last_timestamp_;
+    last_timestamp_ = timestamp;
+    return true;
+  }
+
+ private:
+  WebPAnimDecoder* decoder_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  int count_ = 0;
+  int depth_ = 32;
+  int source_depth_ = 32;
+  int last_timestamp_ = 0;
+};
+
+}  // namespace
+
+const ReaderOperations kWebpReader{ProbeWebp, DecodeWebp, FinishWebp};
+
+std::unique_ptr<FrameSource> OpenWebpFrames(std::span<const uint8_t> bytes,
+                                            LoadFailure* failure) {
+  auto frames = std::make_unique<WebpFrames>();
+  if (!frames->Open(bytes, failure)) return nullptr;
+  return frames;
+}
+
+}  // namespace pixtrate
