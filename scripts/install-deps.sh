@@ -28,6 +28,9 @@ if [ "$mode" = test ]; then
     # the frame reader's tests, and webp's webpmux and cwebp build WebP
     # animations frame by frame for them
     libjpeg-turbo-progs libtiff-tools libopenjp2-tools imagemagick webp
+    # netpbm writes and reads the X bitmaps that read and convert -o .xbm
+    # are checked against
+    netpbm
     clang-format
     desktop-file-utils appstream lintian man-db
   )

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
-// pixtrate-cli read: arrays back into black-and-white pictures, from our own
-// output in every layout and from hand-edited files. Run: ctest -R CliRead
+// pixtrate-cli read: arrays back into the pictures a display shows, from our
+// own output in every format and layout, from hand-edited files and from the
+// X bitmaps other tools write. Run: ctest -R CliRead
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/array_layouts.h"
 #include "core/image_code.h"
 #include "core/image_table.h"
+#include "core/pixel_formats.h"
 #include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/cli/cli_test_support.h"
@@ -307,6 +312,194 @@ TEST_F(CliReadTest, BadValuesExitWithTwo) {
     EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.args);
     EXPECT_EQ(run.err, "pixtrate-cli: " + c.message + "\n");
   }
+}
+
+// A PAM file's pixels: width, height, channels (1 GRAYSCALE, 3 RGB) and
+// the bytes, rows from the top.
+struct PamPicture {
+  int width = 0, height = 0, channels = 0;
+  std::string bytes;
+  bool operator==(const PamPicture&) const = default;
+};
+PamPicture ReadPam(const std::string& pam) {
+  std::istringstream in(pam);
+  PamPicture picture;
+  std::string word, tupltype;
+  while (in >> word && word != "ENDHDR") {
+    if (word == "WIDTH") in >> picture.width;
+    if (word == "HEIGHT") in >> picture.height;
+    if (word == "DEPTH") in >> picture.channels;
+    if (word == "TUPLTYPE") in >> tupltype;
+  }
+  picture.bytes = pam.substr(pam.find("ENDHDR\n") + 7);
+  return picture;
+}
+
+// What the window shows of a picture converted with `options`: the core's
+// repainted picture, as grey (mono, grey formats) or RGB.
+PamPicture Repainted(const std::string& image, const OutputOptions& options) {
+  EnableAllDecoders();
+  ImageTable table;
+  PamPicture picture;
+  if (!LoadImageFile(table, SourceImage, image) ||
+      GenerateImageCode(table, SourceImage, options).empty()) {
+    return picture;
+  }
+  const FormatKind kind = FormatOf(options.format).kind;
+  picture.channels =
+      kind == FormatKind::kMono || kind == FormatKind::kGrey ? 1 : 3;
+  const PixelAccess access = table.OpenPixelAccess(SourceImage);
+  picture.width = access.width();
+  picture.height = access.height();
+  for (int y = 0; y < access.height(); ++y) {
+    for (int x = 0; x < access.width(); ++x) {
+      const ColorValue c = access.ReadPixel(x, y);
+      picture.bytes += static_cast<char>(RedOf(c));
+      if (picture.channels == 3) {
+        picture.bytes += static_cast<char>(GreenOf(c));
+        picture.bytes += static_cast<char>(BlueOf(c));
+      }
+    }
+  }
+  return picture;
+}
+
+// convert then read gives back what the window shows, for every format in
+// every layout it takes, dithered and inverted where it takes that.
+TEST_F(CliReadTest, RoundTripInEveryFormatAndLayout) {
+  const std::string image =
+      TgaFile("colours.tga", 23, 11, [](int x, int y, int c) {
+        return c == 0   ? (x * 11) % 256
+               : c == 1 ? (y * 23) % 256
+                        : (x * y) % 256;
+      });
+  int trips = 0;
+  for (const FormatRow& format : FormatTable()) {
+    for (BitLayout layout : format.Layouts()) {
+      for (const bool dithered : {false, true}) {
+        OutputOptions options;
+        options.format = format.value;
+        options.layout = layout;
+        options.name = "pic";
+        std::vector<std::string> args = {
+            "--format", std::string(format.name),
+            "--layout", std::string(NameOf(layout)),
+            "--name",   "pic"};
+        if (dithered) {
+          options.dither = Dither::kAtkinson;
+          args.insert(args.end(), {"--dither", "atkinson"});
+          if (format.takes_invert) {
+            options.invert = true;
+            args.push_back("--invert");
+          }
+        }
+        const std::string where = std::string(format.name) + " " +
+                                  std::string(NameOf(layout)) +
+                                  (dithered ? " dithered" : "");
+        const std::string code = Path("colours.h");
+        std::vector<std::string> convert = {"convert", image, "-o", code};
+        convert.insert(convert.end(), args.begin(), args.end());
+        ASSERT_EQ(RunCli(convert).status, 0) << where;
+        const CliRun read = RunCli(
+            {"read", code, "--format", std::string(format.name), "--layout",
+             std::string(NameOf(layout)), "-o", Path("colours.pam")});
+        ASSERT_EQ(read.status, 0) << where << ": " << read.err;
+        const PamPicture expected = Repainted(image, options);
+        ASSERT_EQ(expected.width, 23) << where;
+        EXPECT_TRUE(ReadPam(ReadText(Path("colours.pam"))) == expected)
+            << where;
+        // Without --layout, read takes the format's own first layout.
+        if (layout == format.DefaultLayout()) {
+          ASSERT_EQ(RunCli({"read", code, "--format", std::string(format.name),
+                            "-o", Path("default.pam")})
+                        .status,
+                    0);
+          EXPECT_TRUE(ReadPam(ReadText(Path("default.pam"))) == expected)
+              << where;
+        }
+        ++trips;
+      }
+    }
+  }
+  EXPECT_EQ(trips, 2 * (5 + 2 + 2 + 2 + 3 + 5 + 5));
+}
+
+// Runs a shell command; its exit status.
+int Shell(const std::string& command) {
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The X bitmaps that ImageMagick and netpbm write (X11 with char entries,
+// and netpbm's X10 with 16-bit words) read back exactly as the tools read
+// them: their own picture of the file, as grey.
+TEST_F(CliReadTest, ReadsTheXBitmapsOfOtherTools) {
+  // 13 x 5, so that X10's 16-bit rows and X11's bytes differ.
+  std::string pbm = "P1\n13 5\n";
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 13; ++x) pbm += ((x * 7 + y * 3) % 5 < 2) ? "1 " : "0 ";
+    pbm += "\n";
+  }
+  WriteText(Path("in.pbm"), pbm);
+  ASSERT_EQ(Shell("/usr/bin/convert '" + Path("in.pbm") + "' '" +
+                  Path("magick.xbm") + "'"),
+            0);
+  ASSERT_EQ(Shell("/usr/bin/pbmtoxbm '" + Path("in.pbm") + "' > '" +
+                  Path("netpbm.xbm") + "'"),
+            0);
+  ASSERT_EQ(Shell("/usr/bin/pbmtoxbm -x10 '" + Path("in.pbm") + "' > '" +
+                  Path("x10.xbm") + "'"),
+            0);
+  ASSERT_NE(ReadText(Path("x10.xbm")).find("static short"), std::string::npos);
+  for (const char* file : {"magick.xbm", "netpbm.xbm", "x10.xbm"}) {
+    SCOPED_TRACE(file);
+    const CliRun read = RunCli({"read", Path(file), "-o", Path("back.pam")});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const PamPicture back = ReadPam(ReadText(Path("back.pam")));
+    // ImageMagick's own reading of the same file, as 8-bit grey.
+    ASSERT_EQ(Shell("/usr/bin/convert '" + Path(file) +
+                    "' -depth 8 'gray:" + Path("magick.gray") + "'"),
+              0);
+    EXPECT_EQ(back.width, 13);
+    EXPECT_EQ(back.height, 5);
+    EXPECT_EQ(back.bytes, ReadText(Path("magick.gray")));
+  }
+}
+
+// What convert writes under a .xbm name is an X bitmap that ImageMagick
+// and netpbm open, and they see the picture that read sees.
+TEST_F(CliReadTest, OurXBitmapOpensInOtherTools) {
+  const std::string image = TgaFile("logo.tga", 21, 9, [](int x, int y, int) {
+    return (x + 2 * y) % 3 ? 255 : 0;
+  });
+  const std::string xbm = Path("logo.xbm");
+  ASSERT_EQ(RunCli({"convert", image, "-o", xbm}).status, 0);
+  const std::string text = ReadText(xbm);
+  EXPECT_TRUE(
+      text.starts_with("#define logo_width 21\r\n#define logo_height 9\r\n"
+                       "static unsigned char logo_bits[] = {\r\n"))
+      << text.substr(0, 120);
+  ASSERT_EQ(RunCli({"read", xbm, "-o", Path("ours.pam")}).status, 0);
+  const PamPicture ours = ReadPam(ReadText(Path("ours.pam")));
+  OutputOptions options;
+  options.layout = BitLayout::kXbm;
+  EXPECT_TRUE(ours == Repainted(image, options));
+  ASSERT_EQ(Shell("/usr/bin/convert '" + xbm +
+                  "' -depth 8 'gray:" + Path("magick.gray") + "'"),
+            0);
+  EXPECT_EQ(ours.bytes, ReadText(Path("magick.gray")));
+  ASSERT_EQ(Shell("/usr/bin/xbmtopbm '" + xbm +
+                  "' | /usr/bin/pnmtoplainpnm > '" + Path("netpbm.pbm") + "'"),
+            0);
+  std::istringstream pbm(ReadText(Path("netpbm.pbm")));
+  std::string magic;
+  int width = 0, height = 0;
+  pbm >> magic >> width >> height;
+  ASSERT_EQ(width, 21);
+  std::string seen;
+  // Plain PBM: '1' black, '0' white, blanks anywhere between.
+  for (char bit; pbm >> bit;) seen += static_cast<char>(bit == '1' ? 0 : 255);
+  EXPECT_EQ(seen, ours.bytes);
 }
 
 }  // namespace
