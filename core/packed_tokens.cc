@@ -2,7 +2,6 @@
 #include "core/packed_tokens.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -10,243 +9,266 @@
 namespace pixtrate {
 namespace {
 
-// A match this long is taken at once: what a search would still gain
-// beyond it is a bit or two, and runs of blank screen would otherwise make
-// the search weigh every length of every run.
-constexpr uint64_t kLongMatch = 96;
-// Positions weighed together; the search's memory is this many arrivals.
+// How hard the search tries: how many earlier places with the same two
+// bytes it tries at each position, nearest first, and from what length it
+// takes a match at once (what a search would still gain beyond it is a bit
+// or two, and runs of blank screen would otherwise make it weigh every
+// length of every run). Arrays that the chip can unpack get the full
+// search; longer ones, which only the host and larger processors read, a
+// lighter one that keeps 8 MB well under a second.
+struct Effort {
+  int chain_depth;
+  uint32_t long_match;
+};
+constexpr Effort kChipEffort = {24, 96};
+constexpr Effort kLargeEffort = {4, 16};
+constexpr size_t kChipArray = 65535;
+// Positions weighed together; the search's memory is a block of places.
 constexpr size_t kBlock = size_t{1} << 16;
-// How far back matches are looked for: the farthest distance of the format,
-// which the chip's 16-bit arithmetic still takes. And how many places with
-// the same two bytes are tried at each position, nearest first.
-constexpr size_t kWindow = kMaxDistance;
-constexpr int kChainDepth = 24;
+// The ring of earlier places with the same two bytes reaches a little past
+// the farthest distance of the format, which the chip's 16-bit arithmetic
+// still takes.
+constexpr size_t kRing = size_t{1} << 16;
+static_assert(kRing >= kMaxDistance);
 
-constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
-constexpr int64_t kNone = -1;
+constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
 struct Match {
-  uint64_t length;
-  uint64_t distance;
+  uint32_t length;
+  uint32_t distance;
 };
 
-// Hash chains over the two bytes at each position: head_ holds the last
+// Chains over the two bytes at each position: head_ holds the last
 // position of each pair, previous_ the position before it with the same
-// pair, in a ring of kWindow entries.
+// pair, in a ring of kRing entries (fewer for a shorter array). Positions
+// are 32-bit: Pack takes arrays below 2^32 bytes.
 class MatchFinder {
  public:
-  explicit MatchFinder(std::span<const uint8_t> raw)
+  MatchFinder(std::span<const uint8_t> raw, Effort effort)
       : raw_(raw),
-        head_(std::make_unique<int64_t[]>(65536)),
-        previous_(std::make_unique<int64_t[]>(
-            std::min(kWindow, std::max<size_t>(raw.size(), 1)))),
-        ring_(std::min(kWindow, std::max<size_t>(raw.size(), 1))) {
+        effort_(effort),
+        head_(std::make_unique<uint32_t[]>(65536)),
+        ring_mask_(static_cast<uint32_t>(std::bit_ceil(
+                       std::min(kRing, std::max<size_t>(raw.size(), 1)))) -
+                   1),
+        reach_(std::min<uint32_t>(kMaxDistance, ring_mask_)),
+        previous_(std::make_unique<uint32_t[]>(ring_mask_ + size_t{1})) {
     std::fill_n(head_.get(), 65536, kNone);
   }
 
-  // The bytes at `a` and `b` (a < b) that agree, up to `limit`.
-  uint64_t Agreeing(size_t a, size_t b, uint64_t limit) const {
+  // How many bytes from `a` and from `b` agree, up to `limit`.
+  uint32_t Agreeing(size_t a, size_t b, size_t limit) const {
     const uint8_t* x = raw_.data() + a;
     const uint8_t* y = raw_.data() + b;
-    uint64_t n = 0;
-    while (n + 8 <= limit) {
+    size_t n = 0;
+    for (; n + 8 <= limit; n += 8) {
       uint64_t p;
       uint64_t q;
       std::memcpy(&p, x + n, 8);
       std::memcpy(&q, y + n, 8);
       if (p != q) {
-        // Little- or big-endian, the first differing byte in memory order.
+        // The first byte in memory order that differs.
         const uint64_t diff = p ^ q;
-        return n + (std::endian::native == std::endian::little
-                        ? std::countr_zero(diff)
-                        : std::countl_zero(diff)) /
-                       8;
+        return static_cast<uint32_t>(n +
+                                     (std::endian::native == std::endian::little
+                                          ? std::countr_zero(diff)
+                                          : std::countl_zero(diff)) /
+                                         8);
       }
-      n += 8;
     }
     while (n < limit && x[n] == y[n]) ++n;
-    return n;
+    return static_cast<uint32_t>(n);
   }
 
   // Enters position `i`; every position is entered once, in order.
   void Enter(size_t i) {
     if (i + 1 >= raw_.size()) return;
-    const unsigned pair = raw_[i] | raw_[i + 1] << 8;
-    previous_[i % ring_] = head_[pair];
-    head_[pair] = static_cast<int64_t>(i);
+    uint32_t& head = head_[raw_[i] | raw_[i + 1] << 8];
+    previous_[i & ring_mask_] = head;
+    head = static_cast<uint32_t>(i);
   }
 
   // Enters `i` and lists the matches there, each longer than the last and
   // from the nearest place that gives its length, up to `limit` bytes; a
-  // match that reaches kLongMatch is the last, measured up to `long_limit`.
-  void Find(size_t i, uint64_t limit, uint64_t long_limit,
+  // match of the effort's long_match bytes or more is the last, measured up
+  // to `long_limit`.
+  void Find(size_t i, size_t limit, size_t long_limit,
             std::vector<Match>& matches) {
     matches.clear();
-    if (i + 1 >= raw_.size() || limit < 2) {
-      Enter(i);
-      return;
-    }
-    const unsigned pair = raw_[i] | raw_[i + 1] << 8;
-    int64_t place = head_[pair];
-    uint64_t best = 1;
-    for (int depth = kChainDepth; place != kNone && depth != 0; --depth) {
-      const size_t from = static_cast<size_t>(place);
-      if (i - from > ring_) break;
-      const uint64_t length = Agreeing(from, i, limit);
-      if (length > best) {
-        best = length;
-        if (length >= kLongMatch) {
-          matches.push_back({Agreeing(from, i, long_limit), i - from});
-          break;
-        }
-        matches.push_back({length, i - from});
-        if (length == limit) break;
+    if (i + 1 >= raw_.size()) return;
+    uint32_t& head = head_[raw_[i] | raw_[i + 1] << 8];
+    uint32_t place = head;
+    previous_[i & ring_mask_] = head;
+    head = static_cast<uint32_t>(i);
+    if (limit < 2) return;
+    uint32_t best = 1;
+    for (int depth = effort_.chain_depth; place != kNone && depth != 0;
+         --depth) {
+      const size_t from = place;
+      if (i - from > reach_) break;
+      place = previous_[from & ring_mask_];
+      // Only a place that agrees at the best length so far can beat it.
+      if (raw_[from + best] != raw_[i + best]) continue;
+      uint32_t length = Agreeing(from, i, limit);
+      if (length <= best) continue;
+      best = length;
+      if (length >= effort_.long_match) {
+        length = Agreeing(from, i, long_limit);
+        matches.push_back({length, static_cast<uint32_t>(i - from)});
+        return;
       }
-      place = previous_[from % ring_];
+      matches.push_back({length, static_cast<uint32_t>(i - from)});
+      if (length == limit) return;
     }
-    previous_[i % ring_] = head_[pair];
-    head_[pair] = static_cast<int64_t>(i);
   }
 
  private:
   std::span<const uint8_t> raw_;
-  std::unique_ptr<int64_t[]> head_;
-  std::unique_ptr<int64_t[]> previous_;
-  size_t ring_;
+  Effort effort_;
+  std::unique_ptr<uint32_t[]> head_;
+  uint32_t ring_mask_;
+  uint32_t reach_;  // the farthest place a chain is followed to
+  std::unique_ptr<uint32_t[]> previous_;
 };
+
+constexpr uint32_t kUnreached = std::numeric_limits<uint32_t>::max();
 
 // The cheapest way found to write the bytes before a position, ending in
 // literals or ending in a copy (or at the start of the array, which counts
 // as after a copy). A literal run cannot follow literals, nor a repeat a
 // copy, so the two are searched apart.
 struct Arrival {
-  uint64_t cost = kNever;              // bits since the block's start
-  uint64_t from = 0;                   // where the last token starts
-  uint64_t distance = kFirstDistance;  // the last distance after it
+  uint32_t cost = kUnreached;  // bits since the block's start
+  // Bytes of the last token: of a run of literals, those so far, which may
+  // have begun in the block before.
+  uint32_t length = 0;
+  uint16_t distance = kFirstDistance;  // the last distance after it
   bool repeat = false;                 // ending in a copy: a repeat
-  bool from_literals = false;          // ending in a copy: which arrival at
-                                       // `from` it follows
+  bool from_literals = false;          // ending in a copy: after which arrival
+};
+
+struct Place {
+  Arrival literals;
+  Arrival copies;
 };
 
 class Parser {
  public:
-  explicit Parser(std::span<const uint8_t> raw)
+  Parser(std::span<const uint8_t> raw, Effort effort)
       : raw_(raw),
-        finder_(raw),
-        literals_(std::min(kBlock, raw.size()) + 1),
-        copies_(std::min(kBlock, raw.size()) + 1) {}
+        long_match_(effort.long_match),
+        finder_(raw, effort),
+        places_(std::min(kBlock, raw.size()) + 1) {}
 
   std::vector<PackedToken> Run() {
-    const uint64_t n = raw_.size();
+    const size_t n = raw_.size();
     // The state the next block starts in: after a copy, or in a run of
-    // literals that began at `run_start` and is not written yet.
+    // literals not written yet.
+    Arrival state;
+    state.cost = 0;
     bool in_literals = false;
-    uint64_t run_start = 0;
-    uint64_t distance = kFirstDistance;
-    uint64_t start = 0;
+    size_t start = 0;
     while (start < n) {
-      const uint64_t end = std::min<uint64_t>(n, start + kBlock);
+      const size_t end = std::min(n, start + kBlock);
       base_ = start;
       unset_ = start;
       Reach(start);
-      (in_literals ? At(literals_, start) : At(copies_, start)) = {
-          0, in_literals ? run_start : start, distance, false, false};
-      uint64_t i = start;
+      (in_literals ? At(start).literals : At(start).copies) = state;
+      size_t i = start;
       Match taken{0, 0};
       bool repeat = false;
       while (i < end && !WeighTokensAt(i, end, taken, repeat)) ++i;
       // Close the block at `i` in its cheaper state, or after literals for
       // a long repeat, which only follows them.
+      const Place& place = At(i);
       const bool end_literals =
-          repeat || At(literals_, i).cost < At(copies_, i).cost;
-      const Arrival last = end_literals ? At(literals_, i) : At(copies_, i);
+          repeat || place.literals.cost < place.copies.cost;
+      state = end_literals ? place.literals : place.copies;
+      state.cost = 0;
       const bool hold = end_literals && taken.length == 0 && i < n;
       Emit(i, end_literals, hold);
+      in_literals = hold;
+      start = i;
       if (taken.length != 0) {
-        for (uint64_t k = i + 1; k < i + taken.length; ++k) finder_.Enter(k);
+        for (size_t k = i + 1; k < i + taken.length; ++k) finder_.Enter(k);
         tokens_.push_back(
             {repeat ? PackedTokenKind::kRepeat : PackedTokenKind::kCopy,
              taken.length, taken.distance});
-        in_literals = false;
-        distance = taken.distance;
+        state.distance = static_cast<uint16_t>(taken.distance);
         start = i + taken.length;
-      } else {
-        in_literals = end_literals;
-        run_start = last.from;
-        distance = last.distance;
-        start = i;
       }
     }
     return std::move(tokens_);
   }
 
  private:
-  Arrival& At(std::vector<Arrival>& arrivals, uint64_t i) {
-    return arrivals[i - base_];
+  Place& At(size_t i) { return places_[i - base_]; }
+
+  // Clears the places up to `i` the first time the search reaches them, so
+  // that a block cut short by a long match costs no more than its length.
+  void Reach(size_t i) {
+    for (; unset_ <= i; ++unset_) At(unset_) = Place{};
   }
 
-  // Clears the arrivals up to `i` the first time the search reaches them,
-  // so that a block cut short by a long match costs no more than its length.
-  void Reach(uint64_t i) {
-    for (; unset_ <= i; ++unset_) {
-      At(literals_, unset_) = Arrival{};
-      At(copies_, unset_) = Arrival{};
+  static void Offer(Arrival& arrival, uint32_t cost, uint32_t length,
+                    uint32_t distance, bool repeat, bool from_literals) {
+    if (cost < arrival.cost) {
+      arrival = {cost, length, static_cast<uint16_t>(distance), repeat,
+                 from_literals};
     }
   }
 
-  static void Offer(Arrival& arrival, const Arrival& offer) {
-    if (offer.cost < arrival.cost) arrival = offer;
-  }
-
   // Weighs every token that starts at `i`, up to the block's `end`. True
-  // when a match of kLongMatch bytes or more starts there instead: it is to
-  // be taken whole, and `taken` and `repeat` say which.
-  bool WeighTokensAt(uint64_t i, uint64_t end, Match& taken, bool& repeat) {
-    const uint64_t n = raw_.size();
-    const Arrival literals = At(literals_, i);
-    const Arrival copies = At(copies_, i);
-    uint64_t repeat_length = 0;
-    if (literals.cost != kNever && literals.distance <= i) {
+  // when a long match starts there instead: it is to be taken whole, and
+  // `taken` and `repeat` say which.
+  bool WeighTokensAt(size_t i, size_t end, Match& taken, bool& repeat) {
+    const size_t n = raw_.size();
+    const Arrival literals = At(i).literals;
+    const Arrival copies = At(i).copies;
+    uint32_t repeat_length = 0;
+    if (literals.cost != kUnreached && literals.distance <= i) {
       const size_t from = i - literals.distance;
-      repeat_length = finder_.Agreeing(from, i, std::min(n - i, kLongMatch));
-      if (repeat_length >= kLongMatch) {
+      repeat_length =
+          finder_.Agreeing(from, i, std::min<size_t>(n - i, long_match_));
+      if (repeat_length >= long_match_) {
         repeat_length = finder_.Agreeing(from, i, n - i);
       }
     }
     finder_.Find(i, end - i, n - i, matches_);
-    const uint64_t copy_length = matches_.empty() ? 0 : matches_.back().length;
-    if (repeat_length >= kLongMatch || copy_length >= kLongMatch) {
+    const uint32_t copy_length = matches_.empty() ? 0 : matches_.back().length;
+    if (repeat_length >= long_match_ || copy_length >= long_match_) {
       // The longer; at equal lengths the repeat, which has no distance.
       repeat = repeat_length >= copy_length;
       taken =
           repeat ? Match{repeat_length, literals.distance} : matches_.back();
       return true;
     }
-    repeat_length = std::min(repeat_length, end - i);
-    Reach(i + std::max<uint64_t>({1, repeat_length, copy_length}));
+    repeat_length =
+        std::min<uint32_t>(repeat_length, static_cast<uint32_t>(end - i));
+    Reach(i + std::max<uint32_t>({1, repeat_length, copy_length}));
     // Literals: one more byte of a run, or a new run after a copy.
-    if (literals.cost != kNever) {
-      const uint64_t run = i - literals.from;
-      Offer(At(literals_, i + 1),
-            {literals.cost + 8 + NumberBits(run + 1) - NumberBits(run),
-             literals.from, literals.distance, false, false});
+    Arrival& next = At(i + 1).literals;
+    if (literals.cost != kUnreached) {
+      const uint32_t run = literals.length;
+      Offer(next, literals.cost + 8 + NumberBits(run + 1) - NumberBits(run),
+            run + 1, literals.distance, false, false);
     }
-    if (copies.cost != kNever) {
-      Offer(At(literals_, i + 1),
-            {copies.cost + LiteralsBits(1), i, copies.distance, false, false});
+    if (copies.cost != kUnreached) {
+      Offer(next, copies.cost + static_cast<uint32_t>(LiteralsBits(1)), 1,
+            copies.distance, false, false);
     }
-    for (uint64_t length = 1; length <= repeat_length; ++length) {
-      Offer(At(copies_, i + length), {literals.cost + RepeatBits(length), i,
-                                      literals.distance, true, true});
+    for (uint32_t length = 1; length <= repeat_length; ++length) {
+      Offer(At(i + length).copies, literals.cost + RepeatBits(length), length,
+            literals.distance, true, true);
     }
     const bool after_literals = literals.cost < copies.cost;
-    const uint64_t base = after_literals ? literals.cost : copies.cost;
-    uint64_t length = 2;
+    const uint32_t base = after_literals ? literals.cost : copies.cost;
+    uint32_t length = 2;
     for (const Match& match : matches_) {
       for (; length <= match.length; ++length) {
-        Offer(At(copies_, i + length),
-              {base + CopyBits(length, match.distance), i, match.distance,
-               false, after_literals});
+        Offer(At(i + length).copies,
+              base + static_cast<uint32_t>(CopyBits(length, match.distance)),
+              length, match.distance, false, after_literals);
       }
     }
     return false;
@@ -255,27 +277,27 @@ class Parser {
   // Appends the tokens of the cheapest path from the block's start to `i`,
   // which ends in literals or in a copy. With `hold`, the run of literals
   // at the end is left out: the next block goes on with it.
-  void Emit(uint64_t i, bool end_literals, bool hold) {
+  void Emit(size_t i, bool end_literals, bool hold) {
     const size_t first = tokens_.size();
     bool literals = end_literals;
-    uint64_t at = i;
+    size_t at = i;
     while (true) {
       if (literals) {
-        const Arrival& arrival = At(literals_, at);
+        const Arrival& arrival = At(at).literals;
         if (!(hold && at == i)) {
-          tokens_.push_back({PackedTokenKind::kLiterals, at - arrival.from, 0});
+          tokens_.push_back({PackedTokenKind::kLiterals, arrival.length, 0});
         }
-        at = arrival.from;
         // A run that began in the block before was not written there.
-        if (at < base_) break;
+        if (at - base_ < arrival.length) break;
+        at -= arrival.length;
         literals = false;
       } else {
         if (at == base_) break;
-        const Arrival& arrival = At(copies_, at);
+        const Arrival& arrival = At(at).copies;
         tokens_.push_back(
             {arrival.repeat ? PackedTokenKind::kRepeat : PackedTokenKind::kCopy,
-             at - arrival.from, arrival.distance});
-        at = arrival.from;
+             arrival.length, arrival.distance});
+        at -= arrival.length;
         literals = arrival.from_literals;
       }
     }
@@ -284,20 +306,21 @@ class Parser {
   }
 
   std::span<const uint8_t> raw_;
+  uint32_t long_match_;
   MatchFinder finder_;
-  std::vector<Arrival> literals_;
-  std::vector<Arrival> copies_;
+  std::vector<Place> places_;
   std::vector<Match> matches_;
   std::vector<PackedToken> tokens_;
-  uint64_t base_ = 0;
-  uint64_t unset_ = 0;  // the first position whose arrivals are not cleared
+  size_t base_ = 0;
+  size_t unset_ = 0;  // the first position whose place is not cleared
 };
 
 }  // namespace
 
 std::vector<PackedToken> ChoosePackedTokens(std::span<const uint8_t> raw) {
   if (raw.empty()) return {};
-  return Parser(raw).Run();
+  return Parser(raw, raw.size() <= kChipArray ? kChipEffort : kLargeEffort)
+      .Run();
 }
 
 }  // namespace pixtrate

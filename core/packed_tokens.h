@@ -45,11 +45,11 @@ inline uint64_t CopyBits(uint64_t count, uint64_t distance) {
          NumberBits(count - 1) + kDistanceLowBits;
 }
 
-// The tokens that write `raw` in about the fewest bits: a shortest-path
-// search over the positions of the array, with the matches a hash chain
-// finds at each. Long stretches are searched a block at a time, and a
-// long match is taken as soon as it is found, so that the time stays
-// proportional to the length.
+// The tokens that write `raw` (below 2^32 bytes) in about the fewest bits:
+// a shortest-path search over the positions of the array, with the matches
+// that chains of earlier places with the same two bytes give at each. It
+// weighs a block of positions at a time and takes a long match as soon as
+// it finds one, so that its time and memory grow with the length alone.
 std::vector<PackedToken> ChoosePackedTokens(std::span<const uint8_t> raw);
 
 }  // namespace pixtrate
