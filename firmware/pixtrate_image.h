@@ -355,7 +355,7 @@ static inline uint8_t pixtrate_unpack_body_(const uint8_t *in, uint8_t *out,
       } while (--count != 0);
     } else {
       const uint8_t *from = out - distance;
-      if (distance > out - start) return 0;
+      if (distance > PIXTRATE_IMAGE_CAST_(uint16_t, out - start)) return 0;
       after_literals = false;
       /* One byte at a time: the copy may overlap what it writes. */
       do {
