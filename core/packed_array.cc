@@ -235,38 +235,45 @@ std::optional<PackedHeader> ReadPackedHeader(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> Pack(std::span<const uint8_t> raw) {
   std::vector<uint8_t> packed = Header(raw.size(), false);
   const size_t header_length = packed.size();
+  // Room for what packing may take before it stops paying, so that the
+  // stream is not copied as it grows.
+  packed.reserve(header_length + raw.size() + 16);
   StreamWriter writer(packed);
   size_t next = 0;
-  for (const PackedToken& token : ChoosePackedTokens(raw)) {
-    switch (token.kind) {
-      case PackedTokenKind::kLiterals:
-        writer.Bit(false);
-        writer.Number(token.count);
-        writer.Bytes(raw.subspan(next, token.count));
-        break;
-      case PackedTokenKind::kRepeat:
-        writer.Bit(false);
-        writer.Number(token.count);
-        break;
-      case PackedTokenKind::kCopy: {
-        const uint64_t back = token.distance - 1;
-        writer.Bit(true);
-        writer.Number((back >> kDistanceLowBits) + 1);
-        writer.Number(token.count - 1);
-        for (int k = kDistanceLowBits - 1; k >= 0; --k) {
-          writer.Bit((back >> k) & 1);
+  bool pays = true;
+  ChoosePackedTokens(raw, [&](std::span<const PackedToken> tokens) {
+    for (const PackedToken& token : tokens) {
+      switch (token.kind) {
+        case PackedTokenKind::kLiterals:
+          writer.Bit(false);
+          writer.Number(token.count);
+          writer.Bytes(raw.subspan(next, token.count));
+          break;
+        case PackedTokenKind::kRepeat:
+          writer.Bit(false);
+          writer.Number(token.count);
+          break;
+        case PackedTokenKind::kCopy: {
+          const uint64_t back = token.distance - 1;
+          writer.Bit(true);
+          writer.Number((back >> kDistanceLowBits) + 1);
+          writer.Number(token.count - 1);
+          for (int k = kDistanceLowBits - 1; k >= 0; --k) {
+            writer.Bit((back >> k) & 1);
+          }
+          break;
         }
-        break;
       }
+      next += token.count;
     }
-    next += token.count;
-    // Stop early once packing no longer pays.
-    if (packed.size() - header_length >= raw.size()) break;
-  }
-  if (packed.size() - header_length >= raw.size()) {
+    pays = packed.size() - header_length < raw.size();
+    return pays;
+  });
+  if (!pays) {
     packed = Header(raw.size(), true);
     packed.insert(packed.end(), raw.begin(), raw.end());
   }
+  packed.shrink_to_fit();
   return packed;
 }
 

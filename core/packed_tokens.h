@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -45,12 +46,17 @@ inline uint64_t CopyBits(uint64_t count, uint64_t distance) {
          NumberBits(count - 1) + kDistanceLowBits;
 }
 
+// Takes the next tokens, in order; false to stop the search.
+using PackedTokenSink = std::function<bool(std::span<const PackedToken>)>;
+
 // The tokens that write `raw` (below 2^32 bytes) in about the fewest bits:
 // a shortest-path search over the positions of the array, with the matches
 // that chains of earlier places with the same two bytes give at each. It
-// weighs a block of positions at a time and takes a long match as soon as
-// it finds one, so that its time and memory grow with the length alone.
-std::vector<PackedToken> ChoosePackedTokens(std::span<const uint8_t> raw);
+// weighs a block of positions at a time, handing `take` the tokens of each,
+// and takes a long match as soon as it finds one, so that its time grows
+// with the length alone and its memory stays that of a block.
+void ChoosePackedTokens(std::span<const uint8_t> raw,
+                        const PackedTokenSink& take);
 
 }  // namespace pixtrate
 

@@ -125,8 +125,10 @@ std::vector<RoundTrip> RoundTrips() {
       // Runs of literals longer than a block of the parser, which carry on
       // from one block into the next.
       {"LiteralsAcrossBlocks", {}},
-      // A 2000 x 2000 picture of 16-bit words, little-endian, as RGB565
-      // arrays hold them: a 32-bit length.
+      // Beyond 1 MiB the packer searches lazily: text-like strokes, and a
+      // 2000 x 2000 picture of 16-bit words, little-endian, as RGB565 arrays
+      // hold them.
+      {"Strokes3000x3000", DefaultLayout(3000, 3000, Strokes)},
       {"Words2000x2000", {}},
   };
   for (RoundTrip& c : cases) {
