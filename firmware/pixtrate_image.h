@@ -245,11 +245,14 @@ static inline uint8_t pixtrate_unpack_body_(const uint8_t *in, uint8_t *out,
       "push r30\n\t"
       "push r31\n\t"
       "movw r30, r26\n\t"
+      "sub r30, %A[start]\n\t"
+      "sbc r31, %B[start]\n\t"
+      "cp r30, %A[distance]\n\t"
+      "cpc r31, %B[distance]\n\t"
+      "brlo 52f\n\t"
+      "movw r30, r26\n\t"
       "sub r30, %A[distance]\n\t"
-      "sbc r31, %B[distance]\n\t"
-      "cp r30, %A[start]\n\t"
-      "cpc r31, %B[start]\n\t"
-      "brlo 52f\n"
+      "sbc r31, %B[distance]\n"
       "51:\n\t"
       "ld __tmp_reg__, Z+\n\t"
       "st X+, __tmp_reg__\n\t"
@@ -261,7 +264,7 @@ static inline uint8_t pixtrate_unpack_body_(const uint8_t *in, uint8_t *out,
       "cpc %B[left], __zero_reg__\n\t"
       "breq 90f\n\t"
       "rjmp 10b\n"
-      /* Before the start of `out`. */
+      /* More bytes back than written. */
       "52:\n\t"
       "pop r31\n\t"
       "pop r30\n"
@@ -354,8 +357,9 @@ static inline uint8_t pixtrate_unpack_body_(const uint8_t *in, uint8_t *out,
         ++in;
       } while (--count != 0);
     } else {
-      const uint8_t *from = out - distance;
+      const uint8_t *from;
       if (distance > PIXTRATE_IMAGE_CAST_(uint16_t, out - start)) return 0;
+      from = out - distance;
       after_literals = false;
       /* One byte at a time: the copy may overlap what it writes. */
       do {

@@ -180,6 +180,10 @@ CORRUPT = [
     Row("copy_before_start", packed=Stream(4).copy(2, 1).done(), capacity=4, small=True),
     Row("copy_too_far", packed=Stream(8).literals(b"abc").copy(2, 4).literals(b"xyz").done(),
         capacity=8, small=True),
+    # So far back that the address would wrap round below 0.
+    Row("copy_far_too_far",
+        packed=Stream(8).literals(b"abc").copy(2, 65000).literals(b"xyz").done(),
+        capacity=8, small=True),
     Row("literals_past_length", packed=Stream(2).literals(b"abc").done(), capacity=2,
         small=True),
     Row("copy_past_length", packed=Stream(5).literals(b"ab").copy(4, 2).done(), capacity=5,
