@@ -2,7 +2,8 @@
 #include "core/packed_array.h"
 
 #include <algorithm>
-#include <limits>
+#include <bit>
+#include <string>
 
 #include "core/packed_tokens.h"
 
@@ -107,9 +108,9 @@ class StreamReader {
                    " goes past the unpacked length " + std::to_string(length_);
         return false;
       }
-      Grow(count);
       if (!fresh && !after_literals) {
         if (count > body_.size() - next_) return Truncated(problem);
+        Grow(count);
         out_.insert(out_.end(), body_.begin() + static_cast<ptrdiff_t>(next_),
                     body_.begin() + static_cast<ptrdiff_t>(next_ + count));
         next_ += count;
@@ -121,6 +122,7 @@ class StreamReader {
                    " bytes back at byte " + std::to_string(out_.size());
         return false;
       }
+      Grow(count);
       // One byte at a time: the copy may overlap the bytes it writes.
       for (size_t from = out_.size() - distance; count != 0; --count) {
         out_.push_back(out_[from++]);
@@ -233,6 +235,7 @@ std::optional<PackedHeader> ReadPackedHeader(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> Pack(std::span<const uint8_t> raw) {
+  if (raw.size() > kMaxUnpackedLength) return {};
   std::vector<uint8_t> packed = Header(raw.size(), false);
   const size_t header_length = packed.size();
   // Room for what packing may take before it stops paying, so that the

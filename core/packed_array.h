@@ -36,10 +36,11 @@ inline bool LooksPacked(std::span<const uint8_t> bytes) {
   return ReadPackedHeader(bytes).has_value();
 }
 
-// Packs `raw` (at most 2^32 - 1 bytes). The result is never more than
-// raw.size() + 7 bytes long: where packing does not pay, the body holds the
-// raw bytes as they are. Arrays above 65535 bytes carry a 32-bit length,
-// which the chip's unpacker refuses.
+// Packs `raw`. The result is never more than raw.size() + 7 bytes long:
+// where packing does not pay, the body holds the raw bytes as they are.
+// Arrays above 65535 bytes carry a 32-bit length, which the chip's unpacker
+// refuses. Empty for arrays above kMaxUnpackedLength, which no picture
+// makes and Unpack would refuse.
 std::vector<uint8_t> Pack(std::span<const uint8_t> raw);
 
 // Unpacks `packed` into `raw`. False, with a short reason in `problem` and
