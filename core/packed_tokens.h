@@ -18,7 +18,7 @@ enum class PackedTokenKind : uint8_t { kLiterals, kRepeat, kCopy };
 struct PackedToken {
   PackedTokenKind kind;
   uint64_t count;     // bytes the token writes: 1 or more, 2 or more for kCopy
-  uint64_t distance;  // kCopy: how far back the copy starts
+  uint64_t distance;  // how far back the copy starts
 };
 
 // The distance before the first copy, so that a byte followed by a repeat
@@ -49,12 +49,11 @@ inline uint64_t CopyBits(uint64_t count, uint64_t distance) {
 // Takes the next tokens, in order; false to stop the search.
 using PackedTokenSink = std::function<bool(std::span<const PackedToken>)>;
 
-// The tokens that write `raw` (below 2^32 bytes) in about the fewest bits:
-// a shortest-path search over the positions of the array, with the matches
-// that chains of earlier places with the same two bytes give at each. It
-// weighs a block of positions at a time, handing `take` the tokens of each,
-// and takes a long match as soon as it finds one, so that its time grows
-// with the length alone and its memory stays that of a block.
+// The tokens that write `raw` (below 2^32 bytes) in about the fewest bits,
+// handed to `take` a batch at a time so that memory stays small. Up to 1 MiB
+// (every array a chip holds) a shortest-path search over the positions of
+// the array, with the matches that chains of earlier places with the same
+// two bytes give at each; beyond, a lazy search, several times quicker.
 void ChoosePackedTokens(std::span<const uint8_t> raw,
                         const PackedTokenSink& take);
 
