@@ -124,4 +124,273 @@ static inline void pixtrate_draw(const uint8_t *image, int16_t left,
   }
 }
 
+/* Packed arrays (`pixtrate-cli convert --pack`; "Packed arrays" in the
+ * README describes the stream): 0x00 0xC5, a form byte, the unpacked length
+ * and a body. pixtrate_unpack reads the body front to back and copies
+ * repeated bytes from what it has already written, so it needs no memory
+ * but `out` and a few bytes of stack. On AVR its loop is written in
+ * assembly (define PIXTRATE_UNPACK_PORTABLE to use the C loop there too);
+ * everywhere else it is the C loop below. */
+
+/* The number of bytes `packed` unpacks to; 0 when it is not a packed array
+ * (or unpacks to more than 65535 bytes: forms 0xA2 and 0xA3, with a 32-bit
+ * length, are for the host). */
+static inline uint16_t pixtrate_unpacked_size(const uint8_t *packed) {
+  if (PIXTRATE_IMAGE_BYTE_(packed) != 0x00 ||
+      PIXTRATE_IMAGE_BYTE_(packed + 1) != 0xC5 ||
+      (PIXTRATE_IMAGE_BYTE_(packed + 2) & 0xFE) != 0xA0) {
+    return 0;
+  }
+  return PIXTRATE_IMAGE_WORD_(packed + 3);
+}
+
+#if defined(__AVR__) && defined(__AVR_HAVE_LPMX__) && \
+    defined(__AVR_HAVE_MOVW__) && !defined(PIXTRATE_UNPACK_PORTABLE)
+#ifdef PIXTRATE_IMAGE_IN_RAM
+#define PIXTRATE_UNPACK_LOAD_ "ld"
+#else
+#define PIXTRATE_UNPACK_LOAD_ "lpm"
+#endif
+/* The next control bit into the carry. `bits` holds the control bits not
+ * yet used, at the top, then a 1 that marks their end; when only that 1 is
+ * left, the next byte of the stream becomes the control byte and the 1
+ * moves in below it. */
+#define PIXTRATE_UNPACK_BIT_           \
+  "lsl %[bits]\n\t"                    \
+  "brne .+4\n\t" PIXTRATE_UNPACK_LOAD_ \
+  " %[bits], Z+\n\t"                   \
+  "rol %[bits]\n\t"
+
+/* Writes the `length` bytes of the packed body at `in` to `out`; 0 when
+ * the body is corrupt. Z reads the stream, X writes; `step` says what the
+ * number just read is for: 0 literals, 1 a repeat, 2 a new distance's
+ * high part, 3 the count of a copy from it; at the end it is the result. */
+static inline uint8_t pixtrate_unpack_body_(const uint8_t *in, uint8_t *out,
+                                            uint16_t length) {
+  /* Read and written by the assembly, so that it has a register of its own
+   * rather than sharing X, which starts with the same value. */
+  const uint8_t *start = out;
+  uint16_t left = length;
+  uint16_t distance = 1;
+  uint16_t count;
+  uint8_t bits = 0x80;
+  uint8_t step;
+  __asm__ volatile(
+      /* After a copy, and at the start: 0 literals, 1 a new distance. */
+      "10:\n\t" PIXTRATE_UNPACK_BIT_
+      "brcs 12f\n\t"
+      "ldi %[step], 0\n\t"
+      "rjmp 20f\n"
+      /* After literals: 0 a repeat of the last distance, 1 a new one. */
+      "11:\n\t" PIXTRATE_UNPACK_BIT_
+      "brcs 12f\n\t"
+      "ldi %[step], 1\n\t"
+      "rjmp 20f\n"
+      "12:\n\t"
+      "ldi %[step], 2\n"
+      /* A number: 1, then while a 1 bit comes, the next bit below. */
+      "20:\n\t"
+      "ldi %A[count], 1\n\t"
+      "ldi %B[count], 0\n"
+      "21:\n\t" PIXTRATE_UNPACK_BIT_ "brcc 22f\n\t" PIXTRATE_UNPACK_BIT_
+      "rol %A[count]\n\t"
+      "rol %B[count]\n\t"
+      "brcc 21b\n\t"
+      "rjmp 91f\n"
+      "22:\n\t"
+      "cpi %[step], 1\n\t"
+      "brlo 40f\n\t"
+      "breq 50f\n\t"
+      "cpi %[step], 3\n\t"
+      "breq 30f\n\t"
+      "movw %A[distance], %A[count]\n\t"
+      "ldi %[step], 3\n\t"
+      "rjmp 20b\n"
+      /* A copy from a new distance: the count less one, then the
+       * distance's lowest 4 bits below its high part, which is 1 more than
+       * it is. */
+      "30:\n\t"
+      "adiw %A[count], 1\n\t"
+      "breq 91f\n\t"
+      "ldi %[step], 4\n"
+      "31:\n\t" PIXTRATE_UNPACK_BIT_
+      "rol %A[distance]\n\t"
+      "rol %B[distance]\n\t"
+      "brcs 91f\n\t"
+      "dec %[step]\n\t"
+      "brne 31b\n\t"
+      "subi %A[distance], 15\n\t"
+      "sbc %B[distance], __zero_reg__\n\t"
+      "rjmp 50f\n"
+      /* Literals: bytes of the stream. */
+      "40:\n\t"
+      "sub %A[left], %A[count]\n\t"
+      "sbc %B[left], %B[count]\n\t"
+      "brlo 91f\n"
+      "41:\n\t" PIXTRATE_UNPACK_LOAD_
+      " __tmp_reg__, Z+\n\t"
+      "st X+, __tmp_reg__\n\t"
+      "sbiw %A[count], 1\n\t"
+      "brne 41b\n\t"
+      "cp %A[left], __zero_reg__\n\t"
+      "cpc %B[left], __zero_reg__\n\t"
+      "breq 90f\n\t"
+      "rjmp 11b\n"
+      /* A copy of bytes written before, one at a time, as it may overlap
+       * what it writes; Z waits on the stack meanwhile. */
+      "50:\n\t"
+      "sub %A[left], %A[count]\n\t"
+      "sbc %B[left], %B[count]\n\t"
+      "brlo 91f\n\t"
+      "push r30\n\t"
+      "push r31\n\t"
+      "movw r30, r26\n\t"
+      "sub r30, %A[start]\n\t"
+      "sbc r31, %B[start]\n\t"
+      "cp r30, %A[distance]\n\t"
+      "cpc r31, %B[distance]\n\t"
+      "brlo 52f\n\t"
+      "movw r30, r26\n\t"
+      "sub r30, %A[distance]\n\t"
+      "sbc r31, %B[distance]\n"
+      "51:\n\t"
+      "ld __tmp_reg__, Z+\n\t"
+      "st X+, __tmp_reg__\n\t"
+      "sbiw %A[count], 1\n\t"
+      "brne 51b\n\t"
+      "pop r31\n\t"
+      "pop r30\n\t"
+      "cp %A[left], __zero_reg__\n\t"
+      "cpc %B[left], __zero_reg__\n\t"
+      "breq 90f\n\t"
+      "rjmp 10b\n"
+      /* More bytes back than written. */
+      "52:\n\t"
+      "pop r31\n\t"
+      "pop r30\n"
+      "91:\n\t"
+      "ldi %[step], 0\n\t"
+      "rjmp 92f\n"
+      "90:\n\t"
+      "ldi %[step], 1\n"
+      "92:\n"
+      : [in] "+z"(in), [out] "+x"(out), [left] "+r"(left),
+        [distance] "+d"(distance), [count] "=&w"(count), [bits] "+r"(bits),
+        [step] "=&d"(step), [start] "+r"(start)
+      :
+      : "memory");
+  return step;
+}
+#else
+/* Steps to the next control bit, `mask` in `bits`; when `mask` runs out,
+ * the next byte of the stream becomes the control byte. */
+#define PIXTRATE_UNPACK_NEXT_BIT_(bits, mask, in)        \
+  do {                                                   \
+    (mask) = PIXTRATE_IMAGE_CAST_(uint8_t, (mask) >> 1); \
+    if ((mask) == 0) {                                   \
+      (bits) = PIXTRATE_IMAGE_BYTE_(in);                 \
+      ++(in);                                            \
+      (mask) = 0x80;                                     \
+    }                                                    \
+  } while (0)
+
+/* A number: 1, then while a 1 bit comes, the next bit below the others.
+ * 0 when it does not fit in 16 bits. */
+#define PIXTRATE_UNPACK_NUMBER_(number, bits, mask, in)                \
+  do {                                                                 \
+    (number) = 1;                                                      \
+    for (;;) {                                                         \
+      PIXTRATE_UNPACK_NEXT_BIT_(bits, mask, in);                       \
+      if (((bits) & (mask)) == 0) break;                               \
+      if ((number)&0x8000u) {                                          \
+        (number) = 0;                                                  \
+        break;                                                         \
+      }                                                                \
+      PIXTRATE_UNPACK_NEXT_BIT_(bits, mask, in);                       \
+      (number) = PIXTRATE_IMAGE_CAST_(                                 \
+          uint16_t, (number) << 1 | (((bits) & (mask)) != 0 ? 1 : 0)); \
+    }                                                                  \
+  } while (0)
+
+/* Writes the `length` bytes of the packed body at `in` to `out`; 0 when
+ * the body is corrupt. */
+static inline uint8_t pixtrate_unpack_body_(const uint8_t *in, uint8_t *out,
+                                            uint16_t length) {
+  const uint8_t *const start = out;
+  uint16_t left = length;
+  uint16_t distance = 1;
+  uint8_t bits = 0;
+  uint8_t mask = 1;
+  bool after_literals = false;
+  while (left != 0) {
+    uint16_t count;
+    bool fresh;
+    PIXTRATE_UNPACK_NEXT_BIT_(bits, mask, in);
+    fresh = (bits & mask) != 0;
+    if (fresh) {
+      /* The high part (1 more than it is), the count less one, then the
+       * lowest 4 bits. */
+      uint16_t high;
+      uint8_t low;
+      PIXTRATE_UNPACK_NUMBER_(high, bits, mask, in);
+      if (high == 0 || high > 4095) return 0;
+      PIXTRATE_UNPACK_NUMBER_(count, bits, mask, in);
+      if (count == 0 || count == 0xFFFFu) return 0;
+      ++count;
+      distance = high;
+      for (low = 0; low < 4; ++low) {
+        PIXTRATE_UNPACK_NEXT_BIT_(bits, mask, in);
+        distance = PIXTRATE_IMAGE_CAST_(
+            uint16_t, distance << 1 | ((bits & mask) != 0 ? 1 : 0));
+      }
+      distance = PIXTRATE_IMAGE_CAST_(uint16_t, distance - 15);
+    } else {
+      PIXTRATE_UNPACK_NUMBER_(count, bits, mask, in);
+      if (count == 0) return 0;
+    }
+    if (count > left) return 0;
+    left = PIXTRATE_IMAGE_CAST_(uint16_t, left - count);
+    if (!fresh && !after_literals) {
+      after_literals = true;
+      do {
+        *out++ = PIXTRATE_IMAGE_BYTE_(in);
+        ++in;
+      } while (--count != 0);
+    } else {
+      const uint8_t *from;
+      if (distance > PIXTRATE_IMAGE_CAST_(uint16_t, out - start)) return 0;
+      from = out - distance;
+      after_literals = false;
+      /* One byte at a time: the copy may overlap what it writes. */
+      do {
+        *out++ = *from++;
+      } while (--count != 0);
+    }
+  }
+  return 1;
+}
+#endif
+
+/* Unpacks `packed` into `out` and returns the number of bytes written: all
+ * of them, or 0 when `packed` is not a packed array, is corrupt, or unpacks
+ * to more than `capacity` bytes. Nothing is ever written past
+ * out[capacity - 1]; when 0 comes back, what `out` holds is undefined. The
+ * body has no length of its own: a cut-off array is read past its end. */
+static inline uint16_t pixtrate_unpack(const uint8_t *packed, uint8_t *out,
+                                       uint16_t capacity) {
+  const uint16_t length = pixtrate_unpacked_size(packed);
+  const uint8_t *in = packed + 5;
+  uint16_t left = length;
+  if (length == 0 || length > capacity) return 0;
+  if ((PIXTRATE_IMAGE_BYTE_(packed + 2) & 1) == 0) {
+    return pixtrate_unpack_body_(in, out, length) ? length : 0;
+  }
+  /* Stored: the bytes as they are. */
+  do {
+    *out++ = PIXTRATE_IMAGE_BYTE_(in);
+    ++in;
+  } while (--left != 0);
+  return length;
+}
+
 #endif /* PIXTRATE_IMAGE_H_ */

@@ -58,10 +58,9 @@ TEST(ReadmeTablesTest, FormatsTableIsTheFormatTable) {
 TEST(ReadmeTablesTest, LayoutsTableIsTheLayoutTable) {
   std::vector<std::string> expected;
   for (const LayoutRow& layout : LayoutTable()) {
-    const std::string size = layout.size_bytes == 4
-                                 ? "width, height: 16 bits each"
-                             : layout.size_bytes == 2
-                                 ? "width, height: a byte each"
+    const std::string size =
+        layout.size_bytes == 4   ? "width, height: 16 bits each"
+        : layout.size_bytes == 2 ? "width, height: a byte each"
                                  : "none: `#define` lines";
     expected.push_back("| " + Code(layout.name) + " | " + size + " | " +
                        (layout.entry_bits == 16 ? "16-bit words" : "bytes") +
