@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -10,69 +11,116 @@
 #include "app/array_names.h"
 #include "app/cli_output.h"
 #include "app/cli_picture.h"
+#include "core/code_tables.h"
+#include "core/code_text.h"
 #include "core/image_code.h"
 #include "core/image_table.h"
+#include "input/frame_reader.h"
+#include "input/loader.h"
 
 namespace pixtrate {
 namespace {
 
-// Writes the output: with --header its start, then the arrays that
-// `write_arrays` writes, then with --header its end. The guard is named
-// after the output file, or after the first array when the header goes to
-// standard output. Returns the exit status, after the message on failure.
-template <typename WriteArrays>
-int WriteOutput(const CliOptions& options, const std::string& first_name,
-                WriteArrays write_arrays) {
+// Decides the picture in SourceImage and writes its code: the arrays, or
+// under a .xbm name the X bitmap.
+bool WriteSourceCode(const CliOptions& options, const OutputOptions& code,
+                     ImageTable& table, CodeTextWriter& out,
+                     std::string* reason) {
+  *reason = ConversionProblem(code, table.GetImageWidth(SourceImage),
+                              table.GetImageHeight(SourceImage));
+  if (!reason->empty()) return false;
+  // The picture may be repainted: it is not needed afterwards.
+  const PixelAccess access = table.OpenPixelAccess(SourceImage);
+  const PictureArrays arrays = DecidePicture(access, access, code);
+  if (options.xbm_output) {
+    WriteXBitmapCode(arrays, code.name, out);
+  } else {
+    WritePictureCode(arrays, code, out);
+    out.Put("\r\n");
+  }
+  return true;
+}
+
+// Every frame of the picture at `path`, each as its own arrays NAME_0,
+// NAME_1..., then the frame tables.
+bool WriteFrames(const CliOptions& options, const std::string& path,
+                 const OutputOptions& code, CodeTextWriter& out,
+                 std::string* reason) {
+  LoadFailure failure = LoadFailure::kNone;
+  const std::unique_ptr<FrameReader> reader = FrameReader::Open(path, &failure);
+  if (!reader) {
+    *reason = DescribeLoadFailure(failure);
+    return false;
+  }
+  ImageTable table;
+  std::vector<unsigned> delays;
+  RasterImage frame;
+  for (int delay = 0; reader->Next(&frame, &delay);) {
+    table.Store(SourceImage, std::move(frame));
+    OutputOptions frame_code = code;
+    frame_code.name = FrameName(code.name, static_cast<int>(delays.size()));
+    if (!TurnAndSize(options, table, reason) ||
+        !WriteSourceCode(options, frame_code, table, out, reason)) {
+      return false;
+    }
+    delays.push_back(static_cast<unsigned>(std::clamp(delay, 0, 65535)));
+  }
+  if (!(reader->failure() == LoadFailure::kNone) || delays.empty()) {
+    *reason = DescribeLoadFailure(reader->failure());
+    return false;
+  }
+  WriteFrameTables(code, delays, out);
+  out.Put("\r\n");
+  return true;
+}
+
+// One picture's code, named `name`: its arrays followed by one CR LF, or
+// with --frames those of every frame and the frame tables.
+bool WritePicture(const CliOptions& options, const std::string& path,
+                  const std::string& name, CodeTextWriter& out,
+                  std::string* reason) {
+  OutputOptions code = options.code;
+  code.name = name;
+  if (options.frames) return WriteFrames(options, path, code, out, reason);
+  ImageTable table;
+  return LoadSizedPicture(options, path, table, reason) &&
+         WriteSourceCode(options, code, table, out, reason);
+}
+
+// Writes the output: with --header its start, then what `write_pictures`
+// writes, then the picture table of --table, then with --header its end.
+// The guard is named after the output file, or after the first array when
+// the header goes to standard output. Returns the exit status, after the
+// message on failure.
+template <typename WritePictures>
+int WriteOutput(const CliOptions& options,
+                const std::vector<std::string>& names,
+                WritePictures write_pictures) {
   const std::string guard =
-      IncludeGuardFor(options.output ? *options.output : first_name);
+      IncludeGuardFor(options.output ? *options.output : names.front());
   CliOutput output(options.output);
-  const bool written =
-      output.Open() &&
-      (!options.header ||
-       output.Write(HeaderStart(guard, options.code.storage))) &&
-      write_arrays(output) &&
-      (!options.header || output.Write(HeaderEnd(guard))) && output.Commit();
-  if (!written) {
+  if (!output.Open()) {
+    Complain(output.name(), output.error());
+    return kExitFailed;
+  }
+  CodeTextWriter out(
+      [&](std::string_view piece) { return output.Write(piece); });
+  if (options.header) out.Put(HeaderStart(guard, options.code.storage));
+  std::string failure, failed_input;
+  if (!write_pictures(out, &failed_input, &failure)) {
+    Complain(failed_input, failure);
+    return kExitFailed;
+  }
+  if (options.table) {
+    WritePictureTable(options.code, *options.table, names, out);
+    out.Put("\r\n");
+  }
+  if (options.header) out.Put(HeaderEnd(guard));
+  if (!out.Finish() || !output.Commit()) {
     Complain(output.name(), output.error());
     return kExitFailed;
   }
   return kExitOk;
-}
-
-// Loads, sizes and checks a picture; false with the reason.
-bool Prepare(const CliOptions& options, const std::string& path,
-             const OutputOptions& code, ImageTable& table,
-             std::string* reason) {
-  if (!LoadSizedPicture(options, path, table, reason)) return false;
-  *reason = ConversionProblem(code, table.GetImageWidth(SourceImage),
-                              table.GetImageHeight(SourceImage));
-  return reason->empty();
-}
-
-// One picture: its text goes out as it is made, without being held whole.
-int ConvertOne(const CliOptions& options) {
-  const std::string& path = options.input();
-  ImageTable table;
-  std::string reason;
-  if (!Prepare(options, path, options.code, table, &reason)) {
-    Complain(path, reason);
-    return kExitFailed;
-  }
-  return WriteOutput(options, options.code.name, [&](CliOutput& output) {
-    const TextSink sink = [&](std::string_view piece) {
-      return output.Write(piece);
-    };
-    // The generator may repaint the source: it is not needed afterwards.
-    if (options.xbm_output) {
-      const PixelAccess access = table.OpenPixelAccess(SourceImage);
-      CodeTextWriter out(sink);
-      WriteXBitmapCode(DecidePicture(access, access, options.code),
-                       options.code.name, out);
-      return out.Finish();
-    }
-    return WriteImageCode(table, SourceImage, options.code, sink) &&
-           output.Write("\r\n");
-  });
 }
 
 struct Converted {
@@ -89,12 +137,10 @@ std::vector<Converted> ConvertAll(const CliOptions& options,
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < results.size(); i = next++) {
-      OutputOptions code = options.code;
-      code.name = names[i];
-      ImageTable table;
-      if (Prepare(options, options.inputs[i], code, table,
-                  &results[i].failure)) {
-        results[i].text = GenerateImageCode(table, SourceImage, code);
+      CodeTextWriter out;
+      if (WritePicture(options, options.inputs[i], names[i], out,
+                       &results[i].failure)) {
+        results[i].text = out.Take();
       }
     }
   };
@@ -112,8 +158,35 @@ std::vector<Converted> ConvertAll(const CliOptions& options,
   return results;
 }
 
-int ConvertSeveral(const CliOptions& options) {
-  const std::vector<std::string> names = ArrayNamesForFiles(options.inputs);
+}  // namespace
+
+int RunConvert(const CliOptions& options) {
+  // The arrays' names: the one given, an X bitmap's after its file, or
+  // each picture's after its file.
+  std::vector<std::string> names =
+      options.inputs.size() > 1 ? ArrayNamesForFiles(options.inputs)
+      : options.name_given      ? std::vector<std::string>{options.code.name}
+      : options.xbm_output
+          ? std::vector<std::string>{ArrayNameForFile(*options.output)}
+          : std::vector<std::string>{options.code.name};
+  if (options.table &&
+      std::find(names.begin(), names.end(), *options.table) != names.end()) {
+    std::fprintf(stderr,
+                 "pixtrate-cli: --table %s is the name of a picture's array\n",
+                 options.table->c_str());
+    return kExitUsage;
+  }
+
+  if (options.inputs.size() == 1) {
+    // One picture: its text goes out as it is made, without being held.
+    return WriteOutput(
+        options, names,
+        [&](CodeTextWriter& out, std::string* input, std::string* failure) {
+          *input = options.input();
+          return WritePicture(options, options.input(), names.front(), out,
+                              failure);
+        });
+  }
   const std::vector<Converted> results = ConvertAll(options, names);
   bool failed = false;
   for (size_t i = 0; i < results.size(); ++i) {
@@ -122,26 +195,12 @@ int ConvertSeveral(const CliOptions& options) {
     failed = true;
   }
   if (failed) return kExitFailed;
-
-  return WriteOutput(options, names.front(), [&](CliOutput& output) {
-    for (const Converted& result : results) {
-      if (!output.Write(result.text) || !output.Write("\r\n")) return false;
-    }
-    return true;
-  });
-}
-
-}  // namespace
-
-int RunConvert(const CliOptions& options) {
-  if (options.xbm_output && !options.name_given) {
-    // An X bitmap's names follow its file: logo.xbm holds logo_bits.
-    CliOptions named = options;
-    named.code.name = ArrayNameForFile(*options.output);
-    return ConvertOne(named);
-  }
-  return options.inputs.size() == 1 ? ConvertOne(options)
-                                    : ConvertSeveral(options);
+  return WriteOutput(options, names,
+                     [&](CodeTextWriter& out, std::string*, std::string*) {
+                       for (const Converted& result : results)
+                         out.Put(result.text);
+                       return true;
+                     });
 }
 
 }  // namespace pixtrate

@@ -34,6 +34,14 @@ constexpr unsigned kConvert = Bit(CliCommand::kConvert);
 constexpr unsigned kDecode = Bit(CliCommand::kDecode);
 constexpr unsigned kRead = Bit(CliCommand::kRead);
 
+// "a, b or c" from a table's names.
+template <typename Row>
+std::string NamesOf(std::span<const Row> rows) {
+  std::vector<std::string_view> names;
+  for (const Row& row : rows) names.push_back(row.name);
+  return NameList(names);
+}
+
 // The message for a value outside an option's set of names.
 std::string NotOneOf(std::string_view option, const std::string& names,
                      const std::string& value) {
@@ -126,6 +134,41 @@ constexpr OptionSpec kOptions[] = {
        options.storage_given = true;
        return std::string();
      }},
+    {"", "--pack", kConvert, false,
+     [](CliOptions& options, std::string) {
+       options.code.pack = true;
+       return std::string();
+     }},
+    {"", "--frames", kConvert, false,
+     [](CliOptions& options, std::string) {
+       options.frames = true;
+       return std::string();
+     }},
+    {"", "--table", kConvert, true,
+     [](CliOptions& options, std::string value) {
+       const std::string problem = ArrayNameProblem(value);
+       if (!problem.empty()) {
+         return "--table '" + value + "' cannot name a table: " + problem;
+       }
+       options.table = std::move(value);
+       return std::string();
+     }},
+    {"", "--rotate", kConvert | kDecode, true,
+     [](CliOptions& options, std::string value) {
+       const std::optional<Rotation> rotation = RotationNamed(value);
+       if (!rotation) {
+         return NotOneOf("--rotate", NamesOf(RotationTable()), value);
+       }
+       options.turn.rotation = *rotation;
+       return std::string();
+     }},
+    {"", "--mirror", kConvert | kDecode, true,
+     [](CliOptions& options, std::string value) {
+       const std::optional<Mirror> mirror = MirrorNamed(value);
+       if (!mirror) return NotOneOf("--mirror", NamesOf(MirrorTable()), value);
+       options.turn.mirror = *mirror;
+       return std::string();
+     }},
     {"", "--header", kConvert, false,
      [](CliOptions& options, std::string) {
        options.header = true;
@@ -195,6 +238,12 @@ std::string CheckConvert(CliOptions& options) {
       return xbm + " holds one picture; " +
              std::to_string(options.inputs.size()) + " were given";
     }
+    if (options.frames || options.table || code.pack) {
+      return std::string(options.frames  ? "--frames"
+                         : options.table ? "--table"
+                                         : "--pack") +
+             " does not suit " + xbm + ": an X bitmap is one plain array";
+    }
     code.layout = BitLayout::kXbm;
     options.xbm_output = true;
   } else if (!options.layout_given) {
@@ -202,6 +251,13 @@ std::string CheckConvert(CliOptions& options) {
   }
   if (options.threshold_given && !format.takes_threshold) {
     return "--threshold does not suit " + with + ": it applies to mono only";
+  }
+  if (options.table && options.frames) {
+    return "--table does not suit --frames: each picture's frames have a "
+           "table of their own, NAME_frames";
+  }
+  if (options.table && options.name_given && *options.table == code.name) {
+    return "--table " + *options.table + " is the name of the array";
   }
   return OptionsProblem(code);
 }

@@ -10,6 +10,7 @@
 
 #include "core/array_picture.h"
 #include "core/output_options.h"
+#include "core/turn.h"
 
 namespace pixtrate {
 
@@ -42,6 +43,9 @@ struct CliOptions {
   bool storage_given = false;
   bool xbm_output = false;  // convert -o NAME.xbm: an X bitmap file
   bool header = false;      // convert --header
+  bool frames = false;      // convert --frames: every frame of each picture
+  std::optional<std::string> table;  // convert --table NAME
+  Turn turn;                // convert, decode: --rotate, --mirror
   int scale = 1;            // read --scale
 
   const std::string& input() const { return inputs.front(); }

@@ -3,6 +3,7 @@
 
 #include "core/field_rules.h"
 #include "core/resample.h"
+#include "core/turn.h"
 #include "input/loader.h"
 
 namespace pixtrate {
@@ -13,6 +14,21 @@ bool LoadSizedPicture(const CliOptions& options, const std::string& path,
   if (!LoadImageFile(table, SourceImage, path, &failure)) {
     *reason = DescribeLoadFailure(failure);
     return false;
+  }
+  return TurnAndSize(options, table, reason);
+}
+
+bool TurnAndSize(const CliOptions& options, ImageTable& table,
+                 std::string* reason) {
+  // Turned first, so that the sizes apply to the picture as it will stand.
+  if (!options.turn.IsNone()) {
+    std::optional<RasterImage> turned =
+        TurnedImage(*table.Find(SourceImage), options.turn);
+    if (!turned) {
+      *reason = DescribeLoadFailure(LoadFailure::kNoMemory);
+      return false;
+    }
+    table.Store(SourceImage, std::move(*turned));
   }
   if (!options.Resizes()) return true;
   const int width = table.GetImageWidth(SourceImage);

@@ -9,11 +9,17 @@
 
 namespace pixtrate {
 
-// Loads the picture at `path` into SourceImage of `table` and brings it to
-// the size the options ask for, as the window applies its fields: the same
-// rules, the same resampling. False with the reason for the message.
+// Loads the picture at `path` into SourceImage of `table`, turns it and
+// brings it to the size the options ask for, as the window applies its
+// fields: the same rules, the same resampling. False with the reason for
+// the message.
 bool LoadSizedPicture(const CliOptions& options, const std::string& path,
                       ImageTable& table, std::string* reason);
+
+// Turns and sizes the picture in SourceImage as LoadSizedPicture does; for
+// the frames of an animation, which come from the frame reader.
+bool TurnAndSize(const CliOptions& options, ImageTable& table,
+                 std::string* reason);
 
 }  // namespace pixtrate
 

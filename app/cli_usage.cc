@@ -175,9 +175,29 @@ std::string CliUsage() {
                  "keyword; default imageData");
   text += Option("--storage S", "where the array lives; default progmem:");
   text += Rows(StorageTable());
+  text += Option("--pack",
+                 "write each array packed, for pixtrate_unpack on the chip "
+                 "(firmware/pixtrate_image.h), after '#define "
+                 "IDENT_unpacked_size N', the room it unpacks to");
+  text += Option("--frames",
+                 "every frame of an animated GIF or WebP, as viewers show "
+                 "them: arrays IDENT_0, IDENT_1..., then '#define "
+                 "IDENT_frame_count N', IDENT_frames[] (their addresses) and "
+                 "IDENT_delays_ms[]; a still picture is one frame");
+  text += Option("--table NAME",
+                 "after the pictures, NAME[]: the addresses of their arrays "
+                 "in the order given, and '#define NAME_count N'");
   text += Option("--header",
                  "write a complete header: include guard, <stdint.h>, "
                  "<avr/pgmspace.h> with progmem, then the arrays");
+  text += "\nTurning (convert, decode), before the size options apply:\n";
+  text += Option("--rotate R",
+                 "clockwise, in degrees: 0 (default), 90, 180 "
+                 "or 270");
+  text += Option("--mirror M",
+                 "none (default), horizontal (left and right swap) or "
+                 "vertical (top and bottom swap); mirrored first, then "
+                 "rotated");
   text +=
       "\n"
       "Other options:\n"

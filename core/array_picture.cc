@@ -2,6 +2,7 @@
 #include "core/array_picture.h"
 
 #include "core/array_layouts.h"
+#include "core/packed_array.h"
 
 namespace pixtrate {
 namespace {
@@ -73,6 +74,36 @@ std::vector<const FoundArray*> ArraysOf(const CodeFile& file,
   return {};
 }
 
+// The raw array that a packed one holds. An array is packed exactly when
+// its '#define NAME_unpacked_size' says so (convert --pack writes it); the
+// stream must then unpack to that length, or the array is refused. Bytes
+// alone never make an array packed: a raw one may begin like a stream.
+std::optional<std::vector<uint8_t>> UnpackedOf(const CodeFile& file,
+                                               const FoundArray& array,
+                                               std::string* reason) {
+  const auto size = file.defines.find(array.name + "_unpacked_size");
+  if (size == file.defines.end()) return std::nullopt;
+  const auto refused = [&](const std::string& why) {
+    *reason = "the packed array " + array.name + " cannot be unpacked: " + why;
+    return std::vector<uint8_t>();
+  };
+  std::vector<uint8_t> packed;
+  packed.reserve(array.entries.size());
+  for (uint16_t entry : array.entries) {
+    if (entry > 0xFF) return refused("an entry is more than a byte");
+    packed.push_back(static_cast<uint8_t>(entry));
+  }
+  std::vector<uint8_t> raw;
+  std::string problem;
+  if (!Unpack(packed, &raw, &problem)) return refused(problem);
+  if (raw.size() != size->second) {
+    return refused("it unpacks to " + std::to_string(raw.size()) +
+                   " bytes, not the " + std::to_string(size->second) +
+                   " its define gives");
+  }
+  return raw;
+}
+
 // The array's bytes as they lie in memory for `layout`, or empty with the
 // reason. An X10 bitmap (16-bit entries in the xbm layout, rows padded to
 // 16 bits) becomes the bytes of the xbm layout.
@@ -137,6 +168,12 @@ std::optional<ArrayPicture> ArrayPicture::Open(const CodeFile& file,
       return std::nullopt;
     }
   }
+  // Packed arrays are unpacked first; the rest is read as it stands.
+  std::vector<std::optional<std::vector<uint8_t>>> unpacked;
+  for (const FoundArray* array : arrays) {
+    unpacked.push_back(UnpackedOf(file, *array, reason));
+    if (unpacked.back() && unpacked.back()->empty()) return std::nullopt;
+  }
   const FoundArray& first = *arrays.front();
   const bool x_bitmap = IsXBitmap(file, first.name);
   picture.layout_ = request.layout.value_or(
@@ -157,14 +194,16 @@ std::optional<ArrayPicture> ArrayPicture::Open(const CodeFile& file,
   uint64_t width = 0, height = 0;
   const size_t header = static_cast<size_t>(layout.size_bytes);
   if (header != 0) {
-    if (first.entries.size() < header) {
+    std::vector<uint16_t> e = first.entries;
+    if (unpacked.front())
+      e.assign(unpacked.front()->begin(), unpacked.front()->end());
+    if (e.size() < header) {
       *reason = "the array " + first.name + " holds " +
-                std::to_string(first.entries.size()) +
-                " bytes, too few for the " + std::to_string(header) +
-                " size bytes of the " + std::string(layout.name) + " layout";
+                std::to_string(e.size()) + " bytes, too few for the " +
+                std::to_string(header) + " size bytes of the " +
+                std::string(layout.name) + " layout";
       return std::nullopt;
     }
-    const std::vector<uint16_t>& e = first.entries;
     width = header == 2 ? e[0] : (e[0] & 0xFFu) | (e[1] & 0xFFu) << 8;
     height = header == 2 ? e[1] : (e[2] & 0xFFu) | (e[3] & 0xFFu) << 8;
   } else if (request.width && request.height) {
@@ -196,10 +235,13 @@ std::optional<ArrayPicture> ArrayPicture::Open(const CodeFile& file,
 
   const uint64_t needed =
       header + layout.Length(picture.width_, picture.height_, format.bits);
-  for (const FoundArray* array : arrays) {
+  for (size_t p = 0; p < arrays.size(); ++p) {
+    const FoundArray* array = arrays[p];
     const int x10_width =
         picture.layout_ == BitLayout::kXbm ? picture.width_ : 0;
-    std::vector<uint8_t> bytes = BytesOf(*array, layout, x10_width, reason);
+    std::vector<uint8_t> bytes =
+        unpacked[p] ? std::move(*unpacked[p])
+                    : BytesOf(*array, layout, x10_width, reason);
     if (bytes.empty()) {
       if (reason->empty()) {
         *reason = "the array " + array->name + " holds no entries";

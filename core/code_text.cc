@@ -97,6 +97,38 @@ void CodeTextWriter::Array(std::string_view declaration, std::string_view name,
   Flush(false);
 }
 
+void CodeTextWriter::AddressTable(std::string_view declaration, Storage storage,
+                                  std::string_view name,
+                                  const std::vector<std::string>& arrays) {
+  // PROGMEM after the brackets: before the name it would bind to the
+  // pointed-to type in some compilers' reading.
+  std::string text(declaration);
+  text.append(" ").append(name).append("[]");
+  if (storage == Storage::kProgmem) text += " PROGMEM";
+  text += " = {\r\n";
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    text.append(" ").append(arrays[i]);
+    text += i + 1 < arrays.size() ? ",\r\n" : "\r\n";
+  }
+  text += "};\r\n";
+  Put(text);
+}
+
+void CodeTextWriter::Numbers(std::string_view declaration,
+                             std::string_view name,
+                             const std::vector<unsigned>& values) {
+  std::string text(declaration);
+  text.append(" ").append(name).append("[] = {\r\n");
+  for (size_t i = 0; i < values.size(); ++i) {
+    text.append(" ").append(std::to_string(values[i]));
+    if (i + 1 < values.size()) {
+      text += (i + 1) % kEntriesPerLine == 0 ? ",\r\n" : ",";
+    }
+  }
+  text += "\r\n};\r\n";
+  Put(text);
+}
+
 void CodeTextWriter::Flush(bool always) {
   if (!sink_ || (!always && text_.size() < kPiece)) return;
   ok_ = ok_ && sink_(text_);

@@ -38,6 +38,15 @@ class CodeTextWriter {
   void Array(std::string_view declaration, std::string_view name,
              std::span<const uint8_t> bytes, int entry_bits,
              size_t size_entries);
+  // A table of the addresses of arrays, one name a line: `declaration` is
+  // what comes before the name ("static const uint8_t *const"), `storage`
+  // adds PROGMEM after the brackets.
+  void AddressTable(std::string_view declaration, Storage storage,
+                    std::string_view name,
+                    const std::vector<std::string>& arrays);
+  // An array of numbers in decimal, eleven to a line.
+  void Numbers(std::string_view declaration, std::string_view name,
+               const std::vector<unsigned>& values);
   // Hands on what is left; false when the sink refused a piece.
   bool Finish();
   std::string Take() { return std::move(text_); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/array_layouts.h"
+#include "core/packed_array.h"
 #include "core/pixel_formats.h"
 #include "core/value_decider.h"
 
@@ -104,11 +105,19 @@ void WritePictureCode(const PictureArrays& picture,
     out.SizeDefines(options.name, picture.width, picture.height);
   }
   const std::string declaration =
-      Declaration(options.storage, layout.entry_bits);
+      Declaration(options.storage, options.pack ? 8 : layout.entry_bits);
   for (int p = 0; p < planes; ++p) {
     if (p > 0) out.Put("\r\n");
-    out.Array(declaration, PlaneArrayName(options, p), picture.arrays[p],
-              layout.entry_bits, static_cast<size_t>(layout.size_bytes));
+    const std::string name = PlaneArrayName(options, p);
+    if (options.pack) {
+      const std::vector<uint8_t>& raw = picture.arrays[p];
+      out.Put("#define " + name + std::string(kUnpackedSizeSuffix) + " " +
+              std::to_string(raw.size()) + "\r\n");
+      out.Array(declaration, name, Pack(raw), 8, 0);
+    } else {
+      out.Array(declaration, name, picture.arrays[p], layout.entry_bits,
+                static_cast<size_t>(layout.size_bytes));
+    }
   }
 }
 

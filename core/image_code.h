@@ -54,9 +54,16 @@ PictureArrays DecidePicture(const PixelAccess& source,
 
 // The code text of the arrays: the size defines where the layout keeps no
 // size (once for both planes), then each array under its name (NAME, or
-// NAME_black and NAME_red / NAME_yellow, a blank line between them).
+// NAME_black and NAME_red / NAME_yellow, a blank line between them). A
+// packed array is a byte array of the packed stream, after a line
+// '#define ARRAY_unpacked_size N' that gives its raw length: the room it
+// needs in RAM, and how `read` tells a packed array from a raw one.
+
 void WritePictureCode(const PictureArrays& picture,
                       const OutputOptions& options, CodeTextWriter& out);
+
+// The suffix of the define that marks a packed array.
+inline constexpr std::string_view kUnpackedSizeSuffix = "_unpacked_size";
 
 // The X bitmap form of a mono picture in the xbm layout, as an .xbm file
 // holds it: '#define NAME_width W', '#define NAME_height H', then

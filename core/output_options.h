@@ -81,6 +81,8 @@ struct OutputOptions {
   BitLayout layout = BitLayout::kPixtrate;
   std::string name = std::string(kDefaultArrayName);
   Storage storage = Storage::kProgmem;
+  // Each array packed, for pixtrate_unpack on the chip.
+  bool pack = false;
 
   bool operator==(const OutputOptions&) const = default;
 };

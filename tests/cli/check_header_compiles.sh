@@ -114,4 +114,79 @@ for layout in pixtrate xbm msb-rows pages sprite; do
     check "$layout const with host $compiler" expected.bin actual.bin
   done
 done
+
+# Picture tables, frame tables and packed arrays, in every pixel format: the
+# header compiles for the AVR (C and C++, warnings as errors) and, with the
+# const storage, on this machine, where the tables must hold the arrays'
+# addresses in order, the counts and the delays.
+/usr/bin/convert -size 9x5 xc:white -fill black -draw 'point 1,1' f1.gif
+/usr/bin/convert -size 9x5 xc:white -fill black -draw 'point 7,3' f2.gif
+/usr/bin/convert -delay 20 f1.gif -delay 35 f2.gif anim.gif
+cat > tables.c <<'SRC'
+#include "tables.h"
+#if !defined(__AVR__)
+#include <stdio.h>
+#endif
+/* P(pics) is pics, or pics_black for the planes formats. */
+#define PASTE2(a, b) a##b
+#define PASTE(a, b) PASTE2(a, b)
+#define P(name) PASTE(name, FIRST_PLANE)
+
+int main(void) {
+#ifdef __AVR__
+  volatile const void* sink;
+  sink = P(pics);
+  sink = P(anim_frames);
+  sink = anim_delays_ms;
+  (void)sink;
+  return pics_count + anim_frame_count == 4 ? 0 : 1;
+#else
+  int ok = pics_count == 2 && anim_frame_count == 2 &&
+           anim_delays_ms[0] == 200 && anim_delays_ms[1] == 350 &&
+           P(pics)[0] == P(logo_big) && P(pics)[1] == P(_8x8) &&
+           P(anim_frames)[0] == P(anim_0) && P(anim_frames)[1] == P(anim_1);
+  puts(ok ? "tables ok" : "tables wrong");
+  return ok ? 0 : 1;
+#endif
+}
+SRC
+cp tables.c tables.cpp
+for format in mono grey4 rgb565 black-red; do
+  plane=""
+  if [ "$format" = black-red ]; then plane="-DFIRST_PLANE=_black"; else plane="-DFIRST_PLANE="; fi
+  for pack in "" --pack; do
+    what="$format ${pack:-raw}"
+    for storage in progmem const; do
+      { "$cli" convert logo-big.tga 8x8.tga --format "$format" $pack \
+          --storage "$storage" --table pics --header
+        "$cli" convert anim.gif --frames --name anim --format "$format" \
+          $pack --storage "$storage"
+      } > tables.h
+      if [ "$storage" = progmem ]; then
+        for source in tables.c tables.cpp; do
+          compiler=avr-gcc
+          [ "$source" = tables.cpp ] && compiler=avr-g++
+          if "$compiler" -mmcu=atmega328p -Os -Wall -Wextra -Werror "$plane" \
+              "$source" -o tables.elf 2> errors.txt; then
+            echo "ok: $what tables with $compiler"
+          else
+            echo "FAIL: $what tables with $compiler"; cat errors.txt; status=1
+          fi
+        done
+      else
+        for source in tables.c tables.cpp; do
+          compiler=gcc
+          [ "$source" = tables.cpp ] && compiler=g++
+          if "$compiler" -Wall -Wextra -Werror -pedantic "$plane" "$source" \
+              -o tables 2> errors.txt && ./tables > /dev/null; then
+            echo "ok: $what tables with host $compiler"
+          else
+            echo "FAIL: $what tables with host $compiler"; cat errors.txt
+            status=1
+          fi
+        done
+      fi
+    done
+  done
+done
 exit $status
