@@ -45,8 +45,8 @@ struct CliOptions {
   bool header = false;      // convert --header
   bool frames = false;      // convert --frames: every frame of each picture
   std::optional<std::string> table;  // convert --table NAME
-  Turn turn;                // convert, decode: --rotate, --mirror
-  int scale = 1;            // read --scale
+  Turn turn;                         // convert, decode: --rotate, --mirror
+  int scale = 1;                     // read --scale
 
   const std::string& input() const { return inputs.front(); }
   bool Resizes() const { return width_text || height_text; }

@@ -278,8 +278,7 @@ TEST_F(CliFramesTest, BrokenPackedArraysAreRefused) {
   WriteText(Path("plain.h"), text_of(stream, 0).substr(26));
   const CliRun plain = RunCli({"read", Path("plain.h"), "-o", Path("p.pam")});
   EXPECT_EQ(plain.status, 1);
-  EXPECT_NE(plain.err.find("a 50432 x "), std::string::npos)
-      << plain.err;
+  EXPECT_NE(plain.err.find("a 50432 x "), std::string::npos) << plain.err;
 }
 
 // The picture is turned before it is sized: -W then measures the turned
