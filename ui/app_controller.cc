@@ -2,9 +2,11 @@
 #include "ui/app_controller.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -15,11 +17,13 @@
 #include <string>
 #include <utility>
 
+#include "core/code_tables.h"
 #include "core/field_rules.h"
 #include "core/image_code.h"
 #include "core/pixel_formats.h"
 #include "core/resample.h"
 #include "input/decoder_registry.h"
+#include "input/frame_reader.h"
 #include "input/loader.h"
 #include "ui/credit.h"
 #include "ui/dialogs.h"
@@ -142,6 +146,8 @@ void AppController::Connect() {
   // A close request that a conversion takes is lost; the user asks again.
   connect(w, &MainWindow::CloseRequested, this,
           [this] { React([&] { emit QuitRequested(); }); });
+  connect(w, &MainWindow::PasteRequested, this,
+          [this] { React([&] { PasteClipboard(); }); });
   // A repeating timer: an expiry that falls during a reaction is not acted
   // on, and the next one applies the size.
   connect(&resize_timer_, &QTimer::timeout, this,
@@ -175,6 +181,23 @@ void AppController::ConnectOptions() {
   connect(panel, &OptionsPanel::StorageToggled, this, [this](Storage storage) {
     ChangeOptions([&](OutputOptions& o) { o.storage = storage; });
   });
+  connect(panel, &OptionsPanel::PackToggled, this, [this](bool pack) {
+    ChangeOptions([&](OutputOptions& o) { o.pack = pack; });
+  });
+  connect(panel, &OptionsPanel::RotationChosen, this, [this](Rotation r) {
+    React([&] { ChangeTurn(Turn{r, turn_.mirror}); });
+    window_->options_panel()->ShowTurn(turn_);
+  });
+  connect(panel, &OptionsPanel::MirrorChosen, this, [this](Mirror m) {
+    React([&] { ChangeTurn(Turn{turn_.rotation, m}); });
+    window_->options_panel()->ShowTurn(turn_);
+  });
+  connect(panel, &OptionsPanel::FrameChosen, this, [this](int index) {
+    React([&] { ShowFrame(index); });
+    window_->options_panel()->ShowFrame(frame_index_, frame_count_);
+  });
+  connect(panel, &OptionsPanel::AllFramesToggled, this,
+          [this](bool all) { all_frames_ = all; });
 }
 
 template <typename Change>
@@ -238,8 +261,7 @@ void AppController::OnButtonPressed(ControlId id) {
                                .arg(QString::fromStdString(layout_problem_)));
         break;
       }
-      // The saver gets its own copy of the text as it stands now.
-      saver_->Save(window_->CodeText());
+      Save();
       break;
     case ControlId::kZoomInButton:
       ChangeZoom(+10);
@@ -294,10 +316,16 @@ void AppController::LoadFile(const QString& path) {
 }
 
 void AppController::Load(const QString& path) {
+  // Every picture comes through the frame reader: an animation opens at
+  // its first frame, composed as viewers show it, and the reader stays at
+  // hand for stepping on; a still picture is its one frame.
   LoadFailure failure = LoadFailure::kNone;
-  std::optional<RasterImage> image =
-      LoadImage(QFile::encodeName(path).toStdString(), &failure);
-  if (!image) {
+  std::unique_ptr<FrameReader> reader =
+      FrameReader::Open(QFile::encodeName(path).toStdString(), &failure);
+  RasterImage first;
+  int delay = 0;
+  if (reader && !reader->Next(&first, &delay)) failure = reader->failure();
+  if (!reader || !first.pixels) {
     // The previous source stays, so later size changes still start from a
     // real picture and not from the thresholded working image.
     const std::string_view reason = DescribeLoadFailure(failure);
@@ -309,15 +337,197 @@ void AppController::Load(const QString& path) {
             .arg(path, reason_text));
     return;
   }
-  images_.Store(SourceImage, std::move(*image));
-  // A picture is converted at its own size, straight from the source.
-  requested_width_ = output_width_ = images_.GetImageWidth(SourceImage);
-  requested_height_ = output_height_ = images_.GetImageHeight(SourceImage);
+  const int count = reader->FrameCount();
+  TakeNewPicture(std::move(first), count);
+  frames_path_ = path;
+  if (count > 1) frames_ = std::move(reader);
+}
+
+void AppController::TakeNewPicture(RasterImage picture, int count) {
+  frames_.reset();
+  frames_path_.clear();
+  frame_index_ = 0;
+  frame_count_ = count;
+  window_->options_panel()->ShowFrame(0, count);
+  images_.Store(SourceImage, std::move(picture));
+  TurnSource();
+  // A picture is converted at its own size (turned), straight from it.
+  requested_width_ = output_width_ = images_.GetImageWidth(Base());
+  requested_height_ = output_height_ = images_.GetImageHeight(Base());
   window_->SetControlText(ControlId::kWidthField,
                           std::to_string(requested_width_));
   window_->SetControlText(ControlId::kHeightField,
                           std::to_string(requested_height_));
   ConvertWorkingImage();
+}
+
+// A picture on the clipboard loads as a file does, as one frame; without
+// one, a message says so and nothing changes.
+void AppController::PasteClipboard() {
+  const QImage pasted = QApplication::clipboard()->image();
+  if (pasted.isNull()) {
+    dialogs_.ShowError(QStringLiteral("paste picture"),
+                       QStringLiteral("The clipboard holds no picture."));
+    return;
+  }
+  const bool alpha = pasted.hasAlphaChannel();
+  const QImage argb = pasted.convertToFormat(QImage::Format_ARGB32);
+  RasterImage picture;
+  PixelLayout layout;
+  picture.pixels =
+      AllocatePixels(argb.width(), argb.height(), alpha ? 32 : 24, &layout);
+  if (!picture.pixels) {
+    dialogs_.ShowError(QStringLiteral("paste picture"),
+                       QStringLiteral("The picture on the clipboard is too "
+                                      "large: %1 x %2 pixels.")
+                           .arg(argb.width())
+                           .arg(argb.height()));
+    return;
+  }
+  picture.width = static_cast<int16_t>(layout.width);
+  picture.height = static_cast<int16_t>(layout.height);
+  picture.depth = static_cast<uint8_t>(layout.depth);
+  picture.source_depth = static_cast<uint8_t>(alpha ? 32 : 24);
+  for (int y = 0; y < layout.height; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    uint8_t* out = picture.pixels.get() + layout.Offset(0, y);
+    for (int x = 0; x < layout.width; ++x) {
+      *out++ = static_cast<uint8_t>(qBlue(row[x]));
+      *out++ = static_cast<uint8_t>(qGreen(row[x]));
+      *out++ = static_cast<uint8_t>(qRed(row[x]));
+      if (alpha) *out++ = static_cast<uint8_t>(qAlpha(row[x]));
+    }
+  }
+  TakeNewPicture(std::move(picture), 1);
+}
+
+// Steps to frame `index` of the animation: forward from the frame shown,
+// or from the start again to go back. The output size stays: the frames
+// share the canvas.
+void AppController::ShowFrame(int index) {
+  if (frame_count_ <= 1 || index == frame_index_ || index < 0 ||
+      index >= frame_count_) {
+    return;
+  }
+  if (!frames_ || index < frame_index_) {
+    LoadFailure failure = LoadFailure::kNone;
+    frames_ = FrameReader::Open(QFile::encodeName(frames_path_).toStdString(),
+                                &failure);
+    frame_index_ = -1;
+  }
+  RasterImage frame;
+  int delay = 0;
+  while (frames_ && frame_index_ < index && frames_->Next(&frame, &delay)) {
+    ++frame_index_;
+  }
+  if (!frames_ || frame_index_ != index) {
+    dialogs_.ShowError(kLoadTitle,
+                       QStringLiteral("Frame %1 of\n%2\ncould not be read.")
+                           .arg(index + 1)
+                           .arg(frames_path_));
+    frames_.reset();
+    frame_index_ = std::max(frame_index_, 0);
+    window_->options_panel()->ShowFrame(frame_index_, frame_count_);
+    return;
+  }
+  window_->options_panel()->ShowFrame(frame_index_, frame_count_);
+  images_.Store(SourceImage, std::move(frame));
+  TurnSource();
+  ConvertWorkingImage();
+}
+
+// A turn that swaps the sides swaps the output size too, so the picture
+// keeps its proportions and its own size stays its own size.
+void AppController::ChangeTurn(const Turn& turn) {
+  if (turn == turn_) return;
+  const bool swap = SwapsSides(turn) != SwapsSides(turn_);
+  turn_ = turn;
+  TurnSource();
+  if (swap) {
+    std::swap(requested_width_, requested_height_);
+    std::swap(output_width_, output_height_);
+    window_->SetControlText(ControlId::kWidthField,
+                            std::to_string(output_width_));
+    window_->SetControlText(ControlId::kHeightField,
+                            std::to_string(output_height_));
+  }
+  ConvertWorkingImage();
+}
+
+void AppController::TurnSource() {
+  const RasterImage* source = images_.Find(SourceImage);
+  std::optional<RasterImage> turned =
+      source ? TurnedImage(*source, turn_) : std::nullopt;
+  if (turned) {
+    images_.Store(kTurnedImage, std::move(*turned));
+  } else {
+    images_.ReleaseImage(kTurnedImage);
+  }
+}
+
+ImageId AppController::Base() const {
+  return images_.ImageExists(kTurnedImage) ? kTurnedImage : SourceImage;
+}
+
+// The saver gets its own copy of the text as it stands now: the code view's,
+// or with "save every frame" the text of every frame, made now.
+void AppController::Save() {
+  if (!all_frames_ || frame_count_ <= 1) {
+    saver_->Save(window_->CodeText());
+    return;
+  }
+  std::string problem;
+  std::string text = AllFramesText(&problem);
+  if (text.empty()) {
+    dialogs_.ShowError(QStringLiteral("save code to file"),
+                       QStringLiteral("The frames could not be saved: %1.")
+                           .arg(QString::fromStdString(problem)));
+    return;
+  }
+  saver_->Save(text);
+}
+
+std::string AppController::AllFramesText(std::string* problem) {
+  LoadFailure failure = LoadFailure::kNone;
+  const std::unique_ptr<FrameReader> reader = FrameReader::Open(
+      QFile::encodeName(frames_path_).toStdString(), &failure);
+  if (!reader) {
+    *problem = DescribeLoadFailure(failure);
+    return {};
+  }
+  // Each frame as the code view shows the frame shown: turned, brought to
+  // the output size, converted with the options, named NAME_0, NAME_1...
+  ImageTable table;
+  CodeTextWriter out;
+  std::vector<unsigned> delays;
+  RasterImage frame;
+  for (int delay = 0; reader->Next(&frame, &delay);) {
+    std::optional<RasterImage> turned = TurnedImage(frame, turn_);
+    table.Store(SourceImage, turned ? std::move(*turned) : std::move(frame));
+    if ((output_width_ != table.GetImageWidth(SourceImage) ||
+         output_height_ != table.GetImageHeight(SourceImage)) &&
+        !ResampleImage(table, SourceImage, output_width_, output_height_)) {
+      *problem = DescribeLoadFailure(LoadFailure::kNoMemory);
+      return {};
+    }
+    OutputOptions options = options_;
+    options.name = FrameName(options_.name, static_cast<int>(delays.size()));
+    if (!ConversionProblem(options, output_width_, output_height_).empty()) {
+      *problem = ConversionProblem(options, output_width_, output_height_);
+      return {};
+    }
+    const PixelAccess access = table.OpenPixelAccess(SourceImage);
+    WritePictureCode(DecidePicture(access, access, options), options, out);
+    out.Put("\r\n");
+    delays.push_back(static_cast<unsigned>(std::clamp(delay, 0, 65535)));
+  }
+  if (!(reader->failure() == LoadFailure::kNone) || delays.empty()) {
+    *problem = DescribeLoadFailure(reader->failure());
+    return {};
+  }
+  WriteFrameTables(options_, delays, out);
+  // The saver adds the line end after the last table, as convert does.
+  return out.Take();
 }
 
 void AppController::ApplyOutputSize() {
@@ -349,14 +559,13 @@ void AppController::ConvertWorkingImage() {
   // source is resampled into the working image again for each conversion,
   // which costs an option change a few tens of milliseconds at 2000 x 2000
   // where holding the resampled picture would cost 16 MB.
-  ImageId picture = SourceImage;
-  if (output_width_ != images_.GetImageWidth(SourceImage) ||
-      output_height_ != images_.GetImageHeight(SourceImage)) {
-    picture = WorkingImage;
+  ImageId picture = Base();
+  if (output_width_ != images_.GetImageWidth(picture) ||
+      output_height_ != images_.GetImageHeight(picture)) {
     // Without memory for the picture the working image is gone: the code
     // view empties, the preview stays, and sizes wait for the next load.
-    ResampleCopy(images_, SourceImage, WorkingImage, output_width_,
-                 output_height_);
+    ResampleCopy(images_, picture, WorkingImage, output_width_, output_height_);
+    picture = WorkingImage;
   }
   layout_problem_ =
       images_.ImageExists(picture)

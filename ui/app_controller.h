@@ -14,6 +14,7 @@
 
 #include "core/image_table.h"
 #include "core/output_options.h"
+#include "core/turn.h"
 #include "ui/code_saver.h"
 #include "ui/control_ids.h"
 #include "ui/main_window.h"
@@ -22,6 +23,7 @@
 namespace pixtrate {
 
 class Dialogs;
+class FrameReader;
 class UrlOpener;
 
 // The open dialog's filters: "All Files", and "Image Files", the one in
@@ -72,6 +74,12 @@ class AppController : public QObject {
   // What the code is made with now.
   const OutputOptions& Options() const { return options_; }
   int32_t Zoom() const { return zoom_; }
+  const Turn& TurnShown() const { return turn_; }
+  // The frame shown (0-based) and the picture's number of frames.
+  int FrameIndex() const { return frame_index_; }
+  int FrameCount() const { return frame_count_; }
+  // The picture the output is made from: the source, turned.
+  static constexpr ImageId kTurnedImage = 2;
 
  signals:
   // The user asked to close the window; the program should leave its loop.
@@ -101,6 +109,20 @@ class AppController : public QObject {
   void ChangeOptions(Change&& change);
   void ChooseAndLoad();
   void Load(const QString& path);
+  // Makes `picture` (loaded, a frame, or pasted) the source of `count`
+  // frames and converts it at its own size.
+  void TakeNewPicture(RasterImage picture, int count);
+  void PasteClipboard();
+  void ShowFrame(int index);
+  void ChangeTurn(const Turn& turn);
+  // Puts the source, turned, into kTurnedImage (or drops it for no turn).
+  void TurnSource();
+  ImageId Base() const;
+  void Save();
+  // What --frames writes for the loaded animation with the options, the
+  // turn and the output size of now; empty with `problem` when a frame
+  // cannot be read.
+  std::string AllFramesText(std::string* problem);
   void ApplyOutputSize();
   // Brings the source to the output size in the working image, generates
   // the code from it and shows the code and the preview.
@@ -124,6 +146,14 @@ class AppController : public QObject {
   int32_t requested_height_ = 0;
   int32_t zoom_ = 100;
   OutputOptions options_;
+  Turn turn_;
+  // The animation shown: its file, the reader positioned after the frame
+  // shown (none for a still picture), the frame and the count.
+  QString frames_path_;
+  std::unique_ptr<FrameReader> frames_;
+  int frame_index_ = 0;
+  int frame_count_ = 1;
+  bool all_frames_ = false;
   // The output size last applied, which the code is made at.
   int output_width_ = 0;
   int output_height_ = 0;

@@ -172,6 +172,9 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   shortcut("Ctrl+O", [this] { emit ButtonPressed(ControlId::kLoadButton); });
   shortcut("Ctrl+S", [this] { emit ButtonPressed(ControlId::kSaveButton); });
   shortcut("Ctrl+Q", [this] { emit CloseRequested(); });
+  // The fields take Ctrl+V for themselves (a "$7A" can be pasted into
+  // one); anywhere else it pastes a picture.
+  shortcut("Ctrl+V", [this] { emit PasteRequested(); });
   show();
 }
 

@@ -103,6 +103,8 @@ class MainWindow : public QWidget {
   void AreaScrolled(ControlId id);
   void SplitterDivided(ControlId id);
   void CloseRequested();
+  // Ctrl+V outside a text field: a picture from the clipboard.
+  void PasteRequested();
   // Each new client size while the window is not minimized.
   void SizeChanged(int width, int height);
 

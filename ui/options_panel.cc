@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -15,6 +16,7 @@
 
 #include "core/array_layouts.h"
 #include "core/pixel_formats.h"
+#include "core/turn.h"
 #include "ui/numeric_field.h"
 
 namespace pixtrate {
@@ -29,15 +31,22 @@ constexpr int kControlWidth = 95;
 
 // Rows, top to bottom; also the Tab order. The format comes first: it
 // decides which of the others apply.
+// The picture's rows come first (how it is decided, how it is turned),
+// then the code's, then the frames of an animation.
 enum Row {
   kFormatRow,
   kThresholdRow,
   kDitherRow,
   kInvertRow,
   kBackgroundRow,
+  kRotateRow,
+  kMirrorRow,
   kLayoutRow,
   kNameRow,
   kProgmemRow,
+  kPackRow,
+  kFrameRow,
+  kAllFramesRow,
   kRowCount
 };
 
@@ -170,6 +179,25 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QScrollArea(parent) {
         static_cast<Background>(background_combo_->itemData(index).toInt()));
   });
 
+  MakeLabel("RotateLabel", kRotateRow, "rotate:");
+  rotate_combo_ = MakeCombo("RotateCombo", kRotateRow, RotationTable());
+  rotate_combo_->setToolTip(QStringLiteral(
+      "Turns the picture clockwise before anything else; the size fields "
+      "follow."));
+  connect(rotate_combo_, &QComboBox::activated, this, [this](int index) {
+    emit RotationChosen(
+        static_cast<Rotation>(rotate_combo_->itemData(index).toInt()));
+  });
+
+  MakeLabel("MirrorLabel", kMirrorRow, "mirror:");
+  mirror_combo_ = MakeCombo("MirrorCombo", kMirrorRow, MirrorTable());
+  mirror_combo_->setToolTip(
+      QStringLiteral("Mirrors the picture, before it is rotated."));
+  connect(mirror_combo_, &QComboBox::activated, this, [this](int index) {
+    emit MirrorChosen(
+        static_cast<Mirror>(mirror_combo_->itemData(index).toInt()));
+  });
+
   MakeLabel("LayoutLabel", kLayoutRow, "layout:");
   layout_combo_ = MakeCombo("LayoutCombo", kLayoutRow, LayoutTable());
   layout_combo_->setToolTip(kLayoutTip);
@@ -185,19 +213,42 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QScrollArea(parent) {
   name_field_->setToolTip(kNameTip);
   connect(name_field_, &QLineEdit::textEdited, this, &OptionsPanel::NameEdited);
 
-  progmem_check_ = new QCheckBox(QStringLiteral("PROGMEM"), rows_);
-  progmem_check_->setObjectName(QStringLiteral("ProgmemCheck"));
-  progmem_check_->setGeometry(CheckRect(kProgmemRow));
-  progmem_check_->setToolTip(QStringLiteral(
+  progmem_check_ = MakeCheck(
+      "ProgmemCheck", kProgmemRow, "PROGMEM",
       "Puts the array into the flash of an AVR. Leave it out for chips that "
-      "read their flash as memory (ESP32, ARM, RP2040)."));
+      "read their flash as memory (ESP32, ARM, RP2040).");
   connect(progmem_check_, &QCheckBox::clicked, this, [this](bool checked) {
     emit StorageToggled(checked ? Storage::kProgmem : Storage::kConst);
   });
 
-  tab_order_ = {format_combo_, threshold_field_,  dither_combo_,
-                invert_check_, background_combo_, layout_combo_,
-                name_field_,   progmem_check_};
+  pack_check_ = MakeCheck(
+      "PackCheck", kPackRow, "pack",
+      "Packs each array, for pixtrate_unpack on the chip: screens take "
+      "about half the flash.");
+  connect(pack_check_, &QCheckBox::clicked, this, &OptionsPanel::PackToggled);
+
+  MakeLabel("FrameLabel", kFrameRow, "frame:");
+  frame_spin_ = new QSpinBox(rows_);
+  frame_spin_->setObjectName(QStringLiteral("FrameSpin"));
+  frame_spin_->setGeometry(ControlRect(kFrameRow));
+  frame_spin_->setToolTip(QStringLiteral(
+      "The frame of an animation that the preview and the code show."));
+  connect(frame_spin_, &QSpinBox::valueChanged, this, [this](int value) {
+    if (!showing_) emit FrameChosen(value - 1);
+  });
+
+  all_frames_check_ = MakeCheck(
+      "AllFramesCheck", kAllFramesRow, "save every frame",
+      "Saves every frame of the animation, with a table of them and their "
+      "delays, as pixtrate-cli convert --frames writes them.");
+  connect(all_frames_check_, &QCheckBox::clicked, this,
+          &OptionsPanel::AllFramesToggled);
+
+  tab_order_ = {format_combo_,    threshold_field_,  dither_combo_,
+                invert_check_,    background_combo_, rotate_combo_,
+                mirror_combo_,    layout_combo_,     name_field_,
+                progmem_check_,   pack_check_,       frame_spin_,
+                all_frames_check_};
   for (size_t i = 0; i + 1 < tab_order_.size(); ++i) {
     setTabOrder(tab_order_[i], tab_order_[i + 1]);
   }
@@ -206,6 +257,8 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QScrollArea(parent) {
   // scroll area brings the row that gets it into view.
   setFocusPolicy(Qt::NoFocus);
   Show(OutputOptions());
+  ShowTurn(Turn());
+  ShowFrame(0, 1);
 }
 
 bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -230,6 +283,15 @@ int OptionsPanel::RowsHeight() const {
 
 void OptionsPanel::FitAbove(int link_top) {
   setGeometry(0, kTop, kWidth, std::max(link_top - kGapAboveLink - kTop, 0));
+}
+
+QCheckBox* OptionsPanel::MakeCheck(const char* name, int row, const char* text,
+                                   const char* tip) {
+  auto* check = new QCheckBox(QString::fromLatin1(text), rows_);
+  check->setObjectName(QString::fromLatin1(name));
+  check->setGeometry(CheckRect(row));
+  check->setToolTip(QString::fromLatin1(tip));
+  return check;
 }
 
 QLabel* OptionsPanel::MakeLabel(const char* name, int row, const char* text) {
@@ -272,6 +334,29 @@ void OptionsPanel::Show(const OutputOptions& options) {
   name_field_->setText(Text(options.name));
   ShowNameProblem({});
   progmem_check_->setChecked(options.storage == Storage::kProgmem);
+  pack_check_->setChecked(options.pack);
+}
+
+void OptionsPanel::ShowTurn(const Turn& turn) {
+  rotate_combo_->setCurrentIndex(
+      IndexOf(rotate_combo_, static_cast<int>(turn.rotation)));
+  mirror_combo_->setCurrentIndex(
+      IndexOf(mirror_combo_, static_cast<int>(turn.mirror)));
+}
+
+void OptionsPanel::ShowFrame(int index, int count) {
+  count = std::max(count, 1);
+  showing_ = true;
+  frame_spin_->setRange(1, count);
+  frame_spin_->setValue(index + 1);
+  frame_spin_->setSuffix(QStringLiteral(" of %1").arg(count));
+  showing_ = false;
+  frame_spin_->setEnabled(count > 1);
+  all_frames_check_->setEnabled(count > 1);
+}
+
+void OptionsPanel::ShowAllFrames(bool all) {
+  all_frames_check_->setChecked(all);
 }
 
 void OptionsPanel::ShowFormatRules(const OutputOptions& options) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/output_options.h"
+#include "core/turn.h"
 
 class QCheckBox;
+class QSpinBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,6 +59,11 @@ class OptionsPanel : public QScrollArea {
   bool NameRefused() const { return name_refused_; }
   // Why the layout cannot hold the picture (on hover), or empty.
   void ShowLayoutProblem(std::string_view reason);
+  void ShowTurn(const Turn& turn);
+  // The frame shown (0-based) of `count`; the frame rows are greyed out
+  // for a picture of one frame.
+  void ShowFrame(int index, int count);
+  void ShowAllFrames(bool all);
 
   // The controls in Tab order.
   const std::vector<QWidget*>& TabOrder() const { return tab_order_; }
@@ -69,6 +76,11 @@ class OptionsPanel : public QScrollArea {
   QComboBox* layout_combo() const { return layout_combo_; }
   QLineEdit* name_field() const { return name_field_; }
   QCheckBox* progmem_check() const { return progmem_check_; }
+  QCheckBox* pack_check() const { return pack_check_; }
+  QComboBox* rotate_combo() const { return rotate_combo_; }
+  QComboBox* mirror_combo() const { return mirror_combo_; }
+  QSpinBox* frame_spin() const { return frame_spin_; }
+  QCheckBox* all_frames_check() const { return all_frames_check_; }
 
  signals:
   // Only the user's changes; Show() and the setters report nothing.
@@ -80,6 +92,12 @@ class OptionsPanel : public QScrollArea {
   void LayoutChosen(pixtrate::BitLayout layout);
   void NameEdited(const QString& text);
   void StorageToggled(pixtrate::Storage storage);
+  void PackToggled(bool pack);
+  void RotationChosen(pixtrate::Rotation rotation);
+  void MirrorChosen(pixtrate::Mirror mirror);
+  // The frame the user stepped to, 0-based.
+  void FrameChosen(int index);
+  void AllFramesToggled(bool all);
 
  protected:
   // A row that gets the focus comes into view, however it got it.
@@ -87,6 +105,8 @@ class OptionsPanel : public QScrollArea {
 
  private:
   QLabel* MakeLabel(const char* name, int row, const char* text);
+  QCheckBox* MakeCheck(const char* name, int row, const char* text,
+                       const char* tip);
   // A list whose items carry their value and the help line of their row.
   template <typename Row>
   QComboBox* MakeCombo(const char* name, int row, std::span<const Row> rows);
@@ -101,8 +121,14 @@ class OptionsPanel : public QScrollArea {
   QComboBox* layout_combo_ = nullptr;
   QLineEdit* name_field_ = nullptr;
   QCheckBox* progmem_check_ = nullptr;
+  QCheckBox* pack_check_ = nullptr;
+  QComboBox* rotate_combo_ = nullptr;
+  QComboBox* mirror_combo_ = nullptr;
+  QSpinBox* frame_spin_ = nullptr;
+  QCheckBox* all_frames_check_ = nullptr;
   std::vector<QWidget*> tab_order_;
   bool name_refused_ = false;
+  bool showing_ = false;  // the program sets the frame: nothing to report
 };
 
 }  // namespace pixtrate

@@ -228,11 +228,13 @@ TEST(MainWindowTest, TabWalksTheControlsInOrderAndFieldsReportFocus) {
   QSignalSpy lost(&window, &MainWindow::FieldFocusLost);
   window.load_button()->setFocus();
   // The sixteen keep their order; the options follow "save code ...".
+  // The frame rows are greyed out for a still picture, and Tab passes them.
   const char* order[] = {"WidthField",    "HeightField",  "KeepAspectCheck",
                          "ZoomOutButton", "ZoomInButton", "ZoomField",
                          "SaveButton",    "FormatCombo",  "ThresholdField",
                          "DitherCombo",   "InvertCheck",  "BackgroundCombo",
-                         "LayoutCombo",   "NameField",    "ProgmemCheck",
+                         "RotateCombo",   "MirrorCombo",  "LayoutCombo",
+                         "NameField",     "ProgmemCheck", "PackCheck",
                          "PreviewArea",   "CodeView",     "LoadButton"};
   for (const char* name : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -241,7 +243,7 @@ TEST(MainWindowTest, TabWalksTheControlsInOrderAndFieldsReportFocus) {
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "CodeView");
-  for (const char* name : {"PreviewArea", "ProgmemCheck"}) {
+  for (const char* name : {"PreviewArea", "PackCheck"}) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
                     Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
@@ -278,8 +280,8 @@ TEST(MainWindowTest, TabShowsAFocusMarkOnThePreviewAreaAndTheCodeView) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QWidget* area = window.preview_area();
   QWidget* code = window.code_view();
-  // The last option comes right before the preview.
-  window.options_panel()->progmem_check()->setFocus();
+  // The last option a still picture has comes right before the preview.
+  window.options_panel()->pack_check()->setFocus();
   QApplication::processEvents();
   EXPECT_FALSE(FocusMarkShown(area));
   EXPECT_FALSE(FocusMarkShown(code));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTest>
 #include <vector>
@@ -73,11 +74,19 @@ TEST(OptionsPanelTest, RowsLieInTheColumnUnderTheSaveButton) {
       {"InvertCheck", {10, row(3), 195, 20}, "invert"},
       {"BackgroundLabel", {10, row(4), 100, 20}, "background:"},
       {"BackgroundCombo", {110, row(4), 95, 20}, "none"},
-      {"LayoutLabel", {10, row(5), 100, 20}, "layout:"},
-      {"LayoutCombo", {110, row(5), 95, 20}, "pixtrate"},
-      {"NameLabel", {10, row(6), 100, 20}, "name:"},
-      {"NameField", {110, row(6), 95, 20}, "imageData"},
-      {"ProgmemCheck", {10, row(7), 195, 20}, "PROGMEM"},
+      {"RotateLabel", {10, row(5), 100, 20}, "rotate:"},
+      {"RotateCombo", {110, row(5), 95, 20}, "0"},
+      {"MirrorLabel", {10, row(6), 100, 20}, "mirror:"},
+      {"MirrorCombo", {110, row(6), 95, 20}, "none"},
+      {"LayoutLabel", {10, row(7), 100, 20}, "layout:"},
+      {"LayoutCombo", {110, row(7), 95, 20}, "pixtrate"},
+      {"NameLabel", {10, row(8), 100, 20}, "name:"},
+      {"NameField", {110, row(8), 95, 20}, "imageData"},
+      {"ProgmemCheck", {10, row(9), 195, 20}, "PROGMEM"},
+      {"PackCheck", {10, row(10), 195, 20}, "pack"},
+      {"FrameLabel", {10, row(11), 100, 20}, "frame:"},
+      {"FrameSpin", {110, row(11), 95, 20}, "1 of 1"},
+      {"AllFramesCheck", {10, row(12), 195, 20}, "save every frame"},
   };
   const QRect save = window.ControlGeometry(ControlId::kSaveButton);
   ASSERT_EQ(save.bottom() + 1, 200);
@@ -102,10 +111,15 @@ TEST(OptionsPanelTest, RowsLieInTheColumnUnderTheSaveButton) {
       text = combo->currentText();
     }
     if (auto* check = qobject_cast<QCheckBox*>(control)) text = check->text();
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) text = spin->text();
     EXPECT_EQ(text.toStdString(), want.text);
   }
   EXPECT_FALSE(panel.invert_check()->isChecked());
   EXPECT_TRUE(panel.progmem_check()->isChecked());
+  EXPECT_FALSE(panel.pack_check()->isChecked());
+  // A still picture has one frame: the frame rows are greyed out.
+  EXPECT_FALSE(panel.frame_spin()->isEnabled());
+  EXPECT_FALSE(panel.all_frames_check()->isEnabled());
   // The lists are the tables, each item with its help line on hover.
   QStringList formats, dithers, backgrounds, mono_layouts;
   for (const auto& row : FormatTable()) formats << Text(row.name);
@@ -153,6 +167,7 @@ TEST(OptionsPanelTest, NeverUnderTheLinkAndEveryRowReachableAtAnySize) {
     EXPECT_EQ(panel.verticalScrollBar()->isVisible(),
               panel.height() < panel.RowsHeight());
     window.save_button()->setFocus();
+    panel.ShowFrame(0, 3);  // an animation: every row takes the focus
     for (QWidget* control : panel.TabOrder()) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       ASSERT_EQ(QApplication::focusWidget(), control);
