@@ -4,10 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
+#include <utility>
 
 #include "core/image_code.h"
 #include "core/image_table.h"
 #include "core/output_options.h"
+#include "core/pixel_formats.h"
 
 namespace pixtrate {
 namespace {
@@ -122,6 +125,33 @@ BENCHMARK_CAPTURE(BM_GenerateWithOptions, pages, WithLayout(BitLayout::kPages),
 BENCHMARK_CAPTURE(BM_GenerateWithOptions, everything_32bit_source,
                   WithEverything(), 32)
     ->Unit(benchmark::kMillisecond);
+
+// Each pixel format in its default layout, plain and with error diffusion
+// (the targets: 25 and 40 ms at 2000 x 2000), and packed.
+void BM_Format(benchmark::State& state, PixelFormat format, Dither dither,
+               bool pack) {
+  OutputOptions options;
+  ChooseFormat(options, format);
+  options.dither = dither;
+  options.pack = pack;
+  BM_GenerateWithOptions(state, options, 24);
+}
+void RegisterFormatBenchmarks() {
+  for (const FormatRow& format : FormatTable()) {
+    for (const auto& [dither, pack] :
+         {std::pair{Dither::kNone, false},
+          std::pair{Dither::kFloydSteinberg, false},
+          std::pair{Dither::kNone, true}}) {
+      const std::string name = "BM_Format/" + std::string(format.name) + "/" +
+                               std::string(NameOf(dither)) +
+                               (pack ? "/packed" : "");
+      benchmark::RegisterBenchmark(name.c_str(), BM_Format, format.value,
+                                   dither, pack)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+const bool kFormatBenchmarks = (RegisterFormatBenchmarks(), true);
 
 // An option change in the window: the unthresholded picture stays, the
 // repainted copy beside it is written over, nothing is allocated.

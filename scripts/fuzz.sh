@@ -40,7 +40,9 @@ for t in "${targets[@]}"; do
   key=${t#fuzz_}
   key=${key%_decoder}
   seed_dirs=()
-  if [ "$t" = fuzz_loader ] || [ "$t" = fuzz_frames ]; then
+  if [ "$t" = fuzz_code_reader ]; then
+    candidates=(fuzz/seeds/code)
+  elif [ "$t" = fuzz_loader ] || [ "$t" = fuzz_frames ]; then
     candidates=("$corpus" fuzz/seeds)
   else
     candidates=("$corpus/${folders[$key]:-$key}" "fuzz/seeds/$key")

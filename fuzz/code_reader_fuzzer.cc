@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// The C reader behind `pixtrate-cli read` on the fuzz input, whole and in
+// pieces (which must read alike), and every array it finds drawn back in
+// each pixel format, packed arrays unpacked. Run: scripts/fuzz.sh MINUTES
+// fuzz_code_reader, or replay files with the plain build's fuzz_code_reader
+// FILE_OR_FOLDER...
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/array_picture.h"
+#include "core/code_reader.h"
+#include "core/packed_array.h"
+#include "core/pixel_formats.h"
+
+namespace {
+
+using namespace pixtrate;
+
+// The picture rows of every way of reading the file's first arrays, summed
+// so that the sanitizers see every byte read.
+void DrawBack(const CodeFile& file) {
+  for (const FormatRow& format : FormatTable()) {
+    for (const BitLayout layout : format.Layouts()) {
+      ReadRequest request;
+      request.format = format.value;
+      request.layout = layout;
+      request.width = 9;
+      request.height = 5;
+      std::string reason;
+      const std::optional<ArrayPicture> picture =
+          ArrayPicture::Open(file, request, &reason);
+      if (!picture) continue;
+      // Pictures of a 16-bit size are large; a few rows show the reading.
+      std::vector<uint8_t> row(static_cast<size_t>(picture->width()) *
+                               static_cast<size_t>(picture->channels()));
+      volatile unsigned sum = 0;
+      for (int y = 0; y < picture->height() && y < 8; ++y) {
+        picture->Row(y, row.data());
+        for (uint8_t v : row) sum = sum + v;
+      }
+    }
+  }
+  for (const FoundArray& array : file.arrays) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t entry : array.entries) {
+      bytes.push_back(static_cast<uint8_t>(entry));
+    }
+    std::vector<uint8_t> raw;
+    std::string problem;
+    Unpack(bytes, &raw, &problem);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  const std::optional<CodeFile> whole = ReadCode(text, &error);
+  // The same text in pieces of 7 bytes reads the same arrays.
+  CodeReader pieces;
+  bool fed = true;
+  for (size_t at = 0; fed && at < size; at += 7) {
+    fed = pieces.Feed(text.substr(at, 7), &error);
+  }
+  const std::optional<CodeFile> cut =
+      fed ? pieces.Finish(&error) : std::nullopt;
+  if (whole.has_value() != cut.has_value()) std::abort();
+  if (!whole) return 0;
+  if (whole->arrays.size() != cut->arrays.size()) std::abort();
+  for (size_t i = 0; i < whole->arrays.size(); ++i) {
+    if (whole->arrays[i].name != cut->arrays[i].name ||
+        whole->arrays[i].entries != cut->arrays[i].entries ||
+        whole->arrays[i].problem != cut->arrays[i].problem) {
+      std::abort();
+    }
+  }
+  if (whole->defines != cut->defines) std::abort();
+  DrawBack(*whole);
+  return 0;
+}
