@@ -69,12 +69,15 @@ class GxEPD2_3C : public Adafruit_GFX {
     memset(color_, IsColour(color) ? 0xFF : 0, sizeof color_);
   }
   void drawPixel(int16_t x, int16_t y, uint16_t color) override {
-    if (x < 0 || x >= WIDTH || y < page_top_ || y >= HEIGHT ||
-        y - page_top_ >= page_height) {
+    if (x < 0 || y < 0) return;
+    const uint16_t column = static_cast<uint16_t>(x);
+    const uint16_t row = static_cast<uint16_t>(y);
+    if (column >= WIDTH || row < page_top_ || row >= HEIGHT ||
+        row - page_top_ >= page_height) {
       return;
     }
-    const uint16_t i = static_cast<uint16_t>(y - page_top_) * kRowBytes + x / 8;
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    const uint16_t i = (row - page_top_) * kRowBytes + column / 8;
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (column & 7));
     black_[i] = static_cast<uint8_t>(color == GxEPD_BLACK ? black_[i] | bit
                                                           : black_[i] & ~bit);
     color_[i] = static_cast<uint8_t>(IsColour(color) ? color_[i] | bit
