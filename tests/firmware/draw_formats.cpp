@@ -3,8 +3,8 @@
  * way their users' code does, into frame buffers on the chip, and prints the
  * buffers as display memory (memory_output.h) for format_test.py, which
  * compares every pixel with `pixtrate-cli read` of the same array. One macro
- * a picture, each placing it kLeft (or the next aligned column) and kTop
- * pixels into a display with a margin on every side:
+ * a picture, each placing it kLeft pixels (the row copies: 4, a whole byte)
+ * and kTop rows into a display with a margin on every side:
  *   DRAW_GREY8(name)       Adafruit GFX drawGrayscaleBitmap from PROGMEM into
  *                          a GFXcanvas8
  *   DRAW_GREY8_RAM(name)   the same, the RAM overload (--storage const)
@@ -66,8 +66,7 @@ template <uint8_t kBits>
 class PackedFrame {
  public:
   PackedFrame(int16_t width, int16_t rows)
-      : width_(width),
-        rows_(rows),
+      : rows_(rows),
         row_bytes_(static_cast<uint16_t>((width * kBits + 7) / 8)),
         bytes_(static_cast<uint8_t *>(malloc(row_bytes_ * rows))) {}
   ~PackedFrame() { free(bytes_); }
@@ -113,7 +112,6 @@ class PackedFrame {
 
  private:
   static const uint8_t kMask = (1u << kBits) - 1u;
-  int16_t width_;
   int16_t rows_;
   uint16_t row_bytes_;
   uint8_t *bytes_;
@@ -128,7 +126,7 @@ class ThreeColourCanvas : public Adafruit_GFX {
       : Adafruit_GFX(width, rows),
         row_bytes_(static_cast<uint16_t>((width + 7) / 8)),
         black_(static_cast<uint8_t *>(malloc(2u * row_bytes_ * rows))),
-        ink_(black_ + row_bytes_ * rows) {}
+        ink_(black_ == nullptr ? nullptr : black_ + row_bytes_ * rows) {}
   ~ThreeColourCanvas() { free(black_); }
   bool Allocated() const { return black_ != nullptr; }
 
