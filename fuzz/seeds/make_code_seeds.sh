@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Writes the seeds of fuzz_code_reader into fuzz/seeds/code: what convert
+# Writes the seeds of fuzz_code_reader into fuzz/seeds/code (named .code,
+# so that no check takes them for our sources): what convert
 # writes in every format and layout, packed and not, as headers with
 # several arrays, with frame and picture tables, and as an X bitmap.
 # Usage: fuzz/seeds/make_code_seeds.sh PIXTRATE_CLI
@@ -25,12 +26,12 @@ mkdir -p "$out"
 for format in mono grey2 grey4 grey8 rgb565 black-red black-yellow; do
   for layout in pixtrate xbm msb-rows pages sprite words; do
     "$cli" convert a.png --format "$format" --layout "$layout" \
-      -o "$out/$format-$layout.h" 2>/dev/null || continue
+      -o "$out/$format-$layout.code" 2>/dev/null || continue
     "$cli" convert a.png --format "$format" --layout "$layout" --pack \
-      -o "$out/$format-$layout-packed.h"
+      -o "$out/$format-$layout-packed.code"
   done
 done
-"$cli" convert a.png b.png --header --table pics -o "$out/header-table.h"
-"$cli" convert anim.gif --frames --pack --header -o "$out/frames.h"
+"$cli" convert a.png b.png --header --table pics -o "$out/header-table.code"
+"$cli" convert anim.gif --frames --pack --header -o "$out/frames.code"
 "$cli" convert b.png -o "$out/checker.xbm"
 ls "$out" | wc -l

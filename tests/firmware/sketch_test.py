@@ -4,9 +4,10 @@ and checks that it shows the picture it was given: the sketch's display
 library is replaced by a stand-in (stand_ins/: the calls the sketches make,
 with the libraries' real signatures, each reading a bitmap by the byte and bit
 rule the library documents, and a display that prints its frame buffer over
-the UART). Each picture is converted by the command written in the sketch,
-and the screen must be the picture from `pixtrate-cli read` at the top-left
-corner, where every sketch draws it.
+the UART; the grey and colour displays print their memory as
+display_memory.py reads it). Each picture is converted by the command written
+in the sketch, and the screen must be the picture from `pixtrate-cli read` at
+the top-left corner, where every sketch draws it.
 
 Usage (CTest runs one sketch per test; see CMakeLists.txt):
   /usr/bin/python3 sketch_test.py --list
@@ -21,6 +22,7 @@ import subprocess
 import sys
 from pathlib import Path
 
+import display_memory
 import reader_test
 from reader_test import Failure, run
 
@@ -123,7 +125,16 @@ def main():
         for make_picture in PICTURES:
             picture = make_picture(work, "")
             header, name, layout = convert(args, command, picture, folder)
-            shown = last_screen(run_sketch(args, sketch, work))
+            lines = run_sketch(args, sketch, work)
+            pixel_format = option(command, "--format", "mono")
+            if pixel_format != "mono":
+                # Grey and colour displays print their memory.
+                display_memory.check_sketch_screen(
+                    args.cli, lines, header, name, pixel_format, option(command, "--layout"),
+                    f"{args.sketch}-{picture.stem}", work)
+                print(f"ok: {args.sketch} shows {picture.name}")
+                continue
+            shown = last_screen(lines)
             width, height = (int(n) for n in shown[0].split()[1:])
             expected = expected_screen(args, header, name, layout, width, height, work)
             reader_test.compare(f"{args.sketch}-{picture.stem}", shown, expected, work)

@@ -13,6 +13,18 @@
 
 typedef uint8_t byte;
 
+// The digital pins (digital_pins.cpp). The chip select pin of the SPI bus,
+// as the Uno's core names it.
+#define LOW 0x0
+#define HIGH 0x1
+#define INPUT 0x0
+#define OUTPUT 0x1
+static const uint8_t SS = 10;
+void pinMode(uint8_t pin, uint8_t mode);
+void digitalWrite(uint8_t pin, uint8_t val);
+// Returns at once: nothing in the simulation needs the time to pass.
+void delay(unsigned long ms);
+
 void setup(void);
 void loop(void);
 

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// The stand-in Uno's digital pins and SPI bus, and what is wired to them:
+// the SSD1322 module of ssd1322_module.h.
+#include <Arduino.h>
+#include <SPI.h>
+
+#include "ssd1322_module.h"
+
+SPIClass SPI;
+
+namespace {
+
+const uint8_t kPins = 20;
+uint8_t levels[kPins];
+bool reset_held = false;
+
+}  // namespace
+
+void pinMode(uint8_t, uint8_t) {}
+
+void digitalWrite(uint8_t pin, uint8_t val) {
+  if (pin >= kPins) return;
+  if (pin == kSsd1322ResetPin) {
+    if (val == LOW) reset_held = true;
+    if (val == HIGH && reset_held) {
+      reset_held = false;
+      Ssd1322Reset();
+    }
+  }
+  levels[pin] = val;
+}
+
+void delay(unsigned long) {}
+
+uint8_t SPIClass::transfer(uint8_t data) {
+  if (levels[kSsd1322CsPin] == LOW) {
+    Ssd1322Receive(data, levels[kSsd1322DcPin] != LOW);
+  }
+  return 0;
+}
