@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli_options.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "app/picture_file.h"
 #include "core/bit_layouts.h"
+#include "core/field_rules.h"
 
 namespace pixtrate {
 namespace {
@@ -50,6 +53,20 @@ std::string NotOneOf(std::string_view option,
          "'";
 }
 
+// convert and decode: the size must be one that the window's fields could
+// show; read: the array's size, checked with the other options of read.
+std::string ApplySize(CliOptions& options, std::string_view option,
+                      std::optional<std::string>& text, std::string value) {
+  if (options.command != CliCommand::kRead && !ParseSizeText(value)) {
+    return std::string(option) + " takes a whole number from " +
+           std::to_string(kMinOutputSide) + " to " +
+           std::to_string(kMaxOutputSide) +
+           " (decimal, $hex or %binary), not '" + value + "'";
+  }
+  text = std::move(value);
+  return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {"-o", "--output", kConvert | kDecode | kRead, true,
      [](CliOptions& options, std::string value) {
@@ -58,13 +75,13 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"-W", "--width", kConvert | kDecode | kRead, true,
      [](CliOptions& options, std::string value) {
-       options.width_text = std::move(value);
-       return std::string();
+       return ApplySize(options, "--width", options.width_text,
+                        std::move(value));
      }},
     {"-H", "--height", kConvert | kDecode | kRead, true,
      [](CliOptions& options, std::string value) {
-       options.height_text = std::move(value);
-       return std::string();
+       return ApplySize(options, "--height", options.height_text,
+                        std::move(value));
      }},
     {"-k", "--keep-aspect", kConvert | kDecode, false,
      [](CliOptions& options, std::string) {
@@ -111,7 +128,10 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"", "--name", kConvert | kRead, true,
      [](CliOptions& options, std::string value) {
-       const std::string problem = ArrayNameProblem(value);
+       // read looks for an array that someone named: any identifier.
+       const std::string problem = options.command == CliCommand::kRead
+                                       ? IdentifierProblem(value)
+                                       : ArrayNameProblem(value);
        if (!problem.empty()) {
          return "--name '" + value + "' cannot name an array: " + problem;
        }
@@ -205,10 +225,10 @@ const char kCliUsage[] =
     "                           To standard output without -o.\n"
     "  info IMAGE               print width, height, depth, source depth and\n"
     "                           whether the image has alpha, one per line\n"
-    "  decode IMAGE [SIZE] -o FILE\n"
-    "                           write the picture as a PAM file (TUPLTYPE RGB\n"
-    "                           or RGB_ALPHA, rows top-down), resized but not\n"
-    "                           yet black and white\n"
+    "  decode IMAGE [SIZE] -o PICTURE.pam|PICTURE.png\n"
+    "                           write the picture, resized but not yet black\n"
+    "                           and white, as PAM (TUPLTYPE RGB or RGB_ALPHA,\n"
+    "                           rows top-down) or PNG (RGB or RGBA)\n"
     "  read CODE_FILE [--name IDENT] [--layout L] [--width W --height H]\n"
     "       [--scale K] -o PICTURE.pam|PICTURE.png\n"
     "                           turn an array of a C file back into a black\n"
@@ -221,11 +241,12 @@ const char kCliUsage[] =
     "                           each pixel K x K\n"
     "\n"
     "Size options (convert, decode):\n"
-    "  -W, --width TEXT         output width, read as the window reads its\n"
-    "  -H, --height TEXT        fields: decimal, $hex or %binary; a side left\n"
-    "                           out keeps the image's own size; each side is\n"
-    "                           limited to 1..2000. Without either option the\n"
-    "                           image is converted at its own size.\n"
+    "  -W, --width N            output width, a whole number from 1 to 2000\n"
+    "  -H, --height N           written as the window's fields show it:\n"
+    "                           decimal, $hex or %binary; a side left out\n"
+    "                           keeps the image's own size, one that follows\n"
+    "                           the other (-k) stops at 1..2000. Without\n"
+    "                           either option the image keeps its own size.\n"
     "  -k, --keep-aspect        keep the aspect ratio: the height follows an\n"
     "                           edited width, else the width follows the "
     "height\n"
@@ -255,7 +276,10 @@ const char kCliUsage[] =
     "                           xbm, msb-rows and pages give the size as\n"
     "                           '#define IDENT_width W' and '_height H' lines\n"
     "  --name IDENT             the array's name (one image only); a C\n"
-    "                           identifier and no keyword; default imageData\n"
+    "                           identifier, not a keyword, not reserved for\n"
+    "                           the compiler (__ or _X) and not a name of\n"
+    "                           <stdint.h>, <avr/pgmspace.h> or\n"
+    "                           pixtrate_image.h; default imageData\n"
     "  --storage progmem|const  'static const uint8_t PROGMEM' (default) or\n"
     "                           plain 'static const uint8_t', for chips that\n"
     "                           read flash as memory (ESP32, ARM, RP2040)\n"
@@ -285,6 +309,31 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
     }
   }
   return true;
+}
+
+std::optional<int> ParseSizeText(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  int base = 10;
+  if (!text.empty() && (text.front() == '$' || text.front() == '%')) {
+    base = text.front() == '$' ? 16 : 2;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    int digit = base;  // not a digit
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit >= base) return std::nullopt;
+    // Past the largest side it stays past it: leading zeros are fine, an
+    // overflow is not possible.
+    value = std::min(value * base + digit, kMaxOutputSide + 1);
+  }
+  if (value < kMinOutputSide || value > kMaxOutputSide) return std::nullopt;
+  return value;
 }
 
 std::optional<int> ParseWholeNumber(std::string_view text, int min, int max) {
@@ -349,9 +398,16 @@ std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
         *command == CliCommand::kRead ? "no code file given" : "no image given";
     return std::nullopt;
   }
-  if (options.command == CliCommand::kDecode && !options.output) {
-    *error = "decode needs -o FILE";
-    return std::nullopt;
+  if (options.command == CliCommand::kDecode) {
+    if (!options.output) {
+      *error = "decode needs -o PICTURE.pam or PICTURE.png";
+      return std::nullopt;
+    }
+    if (!PictureFormatForPath(*options.output)) {
+      *error =
+          "decode writes a .pam or .png file, not '" + *options.output + "'";
+      return std::nullopt;
+    }
   }
   if (options.command == CliCommand::kConvert && options.name_given &&
       options.inputs.size() > 1) {
