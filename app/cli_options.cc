@@ -290,6 +290,7 @@ const char kCliUsage[] =
     "Other options:\n"
     "  -o, --output FILE        where to write the result; an existing file\n"
     "                           is replaced only once the new one is complete\n"
+    "                           (never one of the inputs)\n"
     "  -h, --help               show this text\n"
     "      --version            print the version\n"
     "\n"

@@ -11,9 +11,12 @@ listed command that the README no longer shows fails the test too, so the
 list stays short. A command that names a part of the build this build does
 not have (the benchmarks without -DPIXTRATE_BENCHMARKS=ON) is skipped with
 a note. Benchmarks run with BENCHMARK_MIN_TIME=0.01: here it only matters
-that they run.
+that they run. In a build under sanitizers (--sanitized) the benchmark
+commands are skipped: they take minutes there to measure nothing, and the
+release build runs them.
 
 Usage: /usr/bin/python3 readme_commands_test.py SOURCE_DIR BUILD_DIR WORK_DIR
+           [--sanitized]
 """
 import os
 import re
@@ -98,6 +101,7 @@ def missing_part(command, work):
 
 def main():
     source, build, work = (Path(p).resolve() for p in sys.argv[1:4])
+    sanitized = "--sanitized" in sys.argv[4:]
     commands = readme_commands((source / "README.md").read_text())
     failures = []
     shown = {key for key, _ in commands}
@@ -117,6 +121,9 @@ def main():
         missing = missing_part(key, work)
         if missing:
             print(f"skipped: {key}  (this build has no {missing})")
+            continue
+        if sanitized and "bench" in key:
+            print(f"skipped: {key}  (a benchmark, in a sanitizer build)")
             continue
         run = subprocess.run(["bash", "-c", line], cwd=work, env=env,
                              capture_output=True, text=True, timeout=900)
