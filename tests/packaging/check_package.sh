@@ -117,7 +117,7 @@ examples_build_as_copied() {
   out=$(PATH="$scratch/usr/bin:$PATH" cmake -S "$copy" -B "$work/copied/build" \
           -G Ninja 2>&1 && cmake --build "$work/copied/build" 2>&1) &&
     [ -s "$work/copied/build/firmware.elf" ] || { echo "cmake: $out"; return 1; }
-  grep -qx "PIXTRATE_INCLUDE:PATH=$scratch/usr/bin/../include/pixtrate" \
+  grep -qx "PIXTRATE_INCLUDE:PATH=$scratch/usr/include/pixtrate" \
     "$work/copied/build/CMakeCache.txt" ||
     { grep PIXTRATE_INCLUDE "$work/copied/build/CMakeCache.txt"; return 1; }
 }
@@ -138,7 +138,7 @@ examples_build_in_the_source() {
           -DPIXTRATE_CLI="$cli/usr/bin/pixtrate-cli" 2>&1 &&
         cmake --build "$tree/build" 2>&1) &&
     [ -s "$tree/build/firmware.elf" ] || { echo "cmake: $out"; return 1; }
-  grep -qx "PIXTRATE_INCLUDE:PATH=$tree/examples/avr/../../firmware" \
+  grep -qx "PIXTRATE_INCLUDE:PATH=$tree/firmware" \
     "$tree/build/CMakeCache.txt" ||
     { grep PIXTRATE_INCLUDE "$tree/build/CMakeCache.txt"; return 1; }
 }
