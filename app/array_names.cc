@@ -23,13 +23,20 @@ std::string Stem(std::string_view path) {
 }  // namespace
 
 std::string ArrayNameForFile(std::string_view path) {
-  std::string name = Stem(path);
-  for (char& c : name) {
-    if (!IsAsciiAlnum(c)) c = '_';
+  std::string name;
+  for (const char c : Stem(path)) {
+    const char kept = IsAsciiAlnum(c) ? c : '_';
+    // Two underscores in a row are the compiler's, however they came.
+    if (kept != '_' || name.empty() || name.back() != '_') name += kept;
   }
   if (name.empty()) return std::string(kDefaultArrayName);
   if (name[0] >= '0' && name[0] <= '9') name.insert(0, 1, '_');
-  if (IsCOrCppKeyword(name)) name += '_';
+  // So is '_' before a capital at the start ("_Logo.png").
+  if (name.size() > 1 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z') {
+    name.erase(0, 1);
+  }
+  // A keyword, or a name that the headers use ("int", "uint8_t").
+  if (!IsValidArrayName(name)) name += name.back() == '_' ? "1" : "_";
   return name;
 }
 
@@ -41,7 +48,8 @@ std::vector<std::string> ArrayNamesForFiles(
     const std::string base = ArrayNameForFile(path);
     std::string name = base;
     for (int n = 2; used.count(name) != 0; ++n) {
-      name = base + "_" + std::to_string(n);
+      // "int_" + "2", not "int__2".
+      name = base + (base.back() == '_' ? "" : "_") + std::to_string(n);
     }
     used.insert(name);
     names.push_back(std::move(name));

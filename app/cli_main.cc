@@ -12,13 +12,27 @@
 #include "app/cli_output.h"
 #include "app/cli_picture.h"
 #include "app/cli_read.h"
-#include "app/pam_writer.h"
+#include "app/picture_file.h"
+#include "app/same_file.h"
 #include "app/version_text.h"
+#include "core/file_replacer.h"
 #include "core/image_table.h"
 #include "input/decoder_registry.h"
 
 namespace pixtrate {
 namespace {
+
+// Writes what `write` writes to the output of the options; the exit status.
+template <typename Write>
+int WriteOutput(const CliOptions& options, Write write) {
+  CliOutput output(options.output);
+  if (!output.Open() || !write(output) || !output.Commit()) {
+    Complain(output.name(),
+             output.error().empty() ? "cannot be written" : output.error());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
 
 // info and decode: one picture, described or written as it is loaded.
 int RunInfoOrDecode(const CliOptions& options) {
@@ -29,21 +43,24 @@ int RunInfoOrDecode(const CliOptions& options) {
     return kExitFailed;
   }
   const RasterImage& image = *table.Find(SourceImage);
-  const std::string bytes =
-      options.command == CliCommand::kDecode
-          ? EncodePam(image)
-          : "width: " + std::to_string(image.width) +
-                "\nheight: " + std::to_string(image.height) +
-                "\ndepth: " + std::to_string(image.depth) +
-                "\nsource-depth: " + std::to_string(image.source_depth) +
-                "\nalpha: " +
-                (table.ImageHasAlpha(SourceImage) ? "yes" : "no") + "\n";
-  CliOutput output(options.output);
-  if (!output.Open() || !output.Write(bytes) || !output.Commit()) {
-    Complain(output.name(), output.error());
-    return kExitFailed;
+  if (options.command == CliCommand::kDecode) {
+    // The options were checked for one of the suffixes.
+    const PictureFormat format =
+        PictureFormatForPath(*options.output).value_or(PictureFormat::kPam);
+    return WriteOutput(options, [&](CliOutput& output) {
+      return WritePicture(
+          RowsOfImage(image), format,
+          [&](std::string_view bytes) { return output.Write(bytes); });
+    });
   }
-  return kExitOk;
+  return WriteOutput(options, [&](CliOutput& output) {
+    return output.Write(
+        "width: " + std::to_string(image.width) +
+        "\nheight: " + std::to_string(image.height) +
+        "\ndepth: " + std::to_string(image.depth) +
+        "\nsource-depth: " + std::to_string(image.source_depth) +
+        "\nalpha: " + (table.ImageHasAlpha(SourceImage) ? "yes" : "no") + "\n");
+  });
 }
 
 }  // namespace
@@ -65,6 +82,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pixtrate-cli: %s\n", error.c_str());
     return kExitUsage;
   }
+  // Writing over a picture or code file that is being read would turn it
+  // into the output. Checked before anything is read.
+  if (std::string problem =
+          OutputOverInputProblem(options->output, options->inputs);
+      !problem.empty()) {
+    std::fprintf(stderr, "pixtrate-cli: %s\n", problem.c_str());
+    return kExitUsage;
+  }
+  RemoveTemporaryFilesOnSignals();
   switch (options->command) {
     case CliCommand::kHelp:
       std::fputs(CliUsage().c_str(), stdout);

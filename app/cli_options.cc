@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli_options.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "app/picture_file.h"
 #include "core/array_layouts.h"
+#include "core/field_rules.h"
 #include "core/pixel_formats.h"
 
 namespace pixtrate {
@@ -48,6 +51,20 @@ std::string NotOneOf(std::string_view option, const std::string& names,
   return std::string(option) + " takes " + names + ", not '" + value + "'";
 }
 
+// convert and decode: the size must be one that the window's fields could
+// show; read: the array's size, checked with the other options of read.
+std::string ApplySize(CliOptions& options, std::string_view option,
+                      std::optional<std::string>& text, std::string value) {
+  if (options.command != CliCommand::kRead && !ParseSizeText(value)) {
+    return std::string(option) + " takes a whole number from " +
+           std::to_string(kMinOutputSide) + " to " +
+           std::to_string(kMaxOutputSide) +
+           " (decimal, $hex or %binary), not '" + value + "'";
+  }
+  text = std::move(value);
+  return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {"-o", "--output", kConvert | kDecode | kRead, true,
      [](CliOptions& options, std::string value) {
@@ -56,13 +73,13 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"-W", "--width", kConvert | kDecode | kRead, true,
      [](CliOptions& options, std::string value) {
-       options.width_text = std::move(value);
-       return std::string();
+       return ApplySize(options, "--width", options.width_text,
+                        std::move(value));
      }},
     {"-H", "--height", kConvert | kDecode | kRead, true,
      [](CliOptions& options, std::string value) {
-       options.height_text = std::move(value);
-       return std::string();
+       return ApplySize(options, "--height", options.height_text,
+                        std::move(value));
      }},
     {"-k", "--keep-aspect", kConvert | kDecode, false,
      [](CliOptions& options, std::string) {
@@ -118,7 +135,10 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"", "--name", kConvert | kRead, true,
      [](CliOptions& options, std::string value) {
-       const std::string problem = ArrayNameProblem(value);
+       // read looks for an array that someone named: any identifier.
+       const std::string problem = options.command == CliCommand::kRead
+                                       ? IdentifierProblem(value)
+                                       : ArrayNameProblem(value);
        if (!problem.empty()) {
          return "--name '" + value + "' cannot name an array: " + problem;
        }
@@ -309,6 +329,31 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
   return true;
 }
 
+std::optional<int> ParseSizeText(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  int base = 10;
+  if (!text.empty() && (text.front() == '$' || text.front() == '%')) {
+    base = text.front() == '$' ? 16 : 2;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    int digit = base;  // not a digit
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit >= base) return std::nullopt;
+    // Past the largest side it stays past it: leading zeros are fine, an
+    // overflow is not possible.
+    value = std::min(value * base + digit, kMaxOutputSide + 1);
+  }
+  if (value < kMinOutputSide || value > kMaxOutputSide) return std::nullopt;
+  return value;
+}
+
 std::optional<int> ParseWholeNumber(std::string_view text, int min, int max) {
   if (text.empty() || text.size() > 9) return std::nullopt;
   int value = 0;
@@ -371,9 +416,16 @@ std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
         *command == CliCommand::kRead ? "no code file given" : "no image given";
     return std::nullopt;
   }
-  if (options.command == CliCommand::kDecode && !options.output) {
-    *error = "decode needs -o FILE";
-    return std::nullopt;
+  if (options.command == CliCommand::kDecode) {
+    if (!options.output) {
+      *error = "decode needs -o PICTURE.pam or PICTURE.png";
+      return std::nullopt;
+    }
+    if (!PictureFormatForPath(*options.output)) {
+      *error =
+          "decode writes a .pam or .png file, not '" + *options.output + "'";
+      return std::nullopt;
+    }
   }
   if (options.command == CliCommand::kConvert && options.name_given &&
       options.inputs.size() > 1) {

@@ -27,8 +27,9 @@ struct CliOptions {
   // code file for read.
   std::vector<std::string> inputs;
   std::optional<std::string> output;  // -o FILE; standard output without it
-  // The output size as typed into the window's fields: each text is read by
-  // the fields' number rule; a side left out keeps the image's own size.
+  // The output size as the window's fields show it, each text checked by
+  // ParseSizeText (and then read by the fields' own rule, which gives the
+  // same number); a side left out keeps the image's own size.
   // For read: the array's width and height, plain numbers.
   std::optional<std::string> width_text;
   std::optional<std::string> height_text;
@@ -56,6 +57,13 @@ struct CliOptions {
 // `error` for a usage error.
 std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
                                           std::string* error);
+
+// An output side as the window's size fields show it: decimal digits, '$'
+// and hexadecimal digits, or '%' and binary digits, with blanks (spaces,
+// tabs) around it allowed; nullopt unless it is a whole number from
+// kMinOutputSide to kMaxOutputSide. Stricter than the fields, which take any
+// text and make a number of it: a build script's typo is an error here.
+std::optional<int> ParseSizeText(std::string_view text);
 
 // A whole number in plain decimal digits within min..max, or nullopt.
 std::optional<int> ParseWholeNumber(std::string_view text, int min, int max);

@@ -110,9 +110,10 @@ std::string CliUsage() {
   text += Option("info IMAGE",
                  "print width, height, depth, source depth and whether the "
                  "image has alpha, one per line");
-  text += Option("decode IMAGE [SIZE] -o FILE",
-                 "write the picture as a PAM file (TUPLTYPE RGB or RGB_ALPHA, "
-                 "rows top-down), resized but not yet converted");
+  text += Option("decode IMAGE [SIZE] -o PICTURE.pam|PICTURE.png",
+                 "write the picture, resized and turned but not yet "
+                 "converted, as PAM (TUPLTYPE RGB or RGB_ALPHA, rows "
+                 "top-down) or PNG (RGB or RGBA)");
   text += Option(
       "read CODE_FILE [--format F] [--name IDENT] [--layout L]\n"
       "       [--width W --height H] [--scale K] -o PICTURE.pam|PICTURE.png",
@@ -128,14 +129,15 @@ std::string CliUsage() {
   text +=
       "\n"
       "Size options (convert, decode):\n"
-      "  -W, --width TEXT         output width, read as the window reads its\n"
-      "  -H, --height TEXT        fields: decimal, $hex or %binary; a side "
-      "left\n"
-      "                           out keeps the image's own size; each side "
-      "is\n"
-      "                           limited to 1..2000. Without either option "
-      "the\n"
-      "                           image is converted at its own size.\n"
+      "  -W, --width N            output width, a whole number from 1 to "
+      "2000\n"
+      "  -H, --height N           written as the window's fields show it:\n"
+      "                           decimal, $hex or %binary; a side left out\n"
+      "                           keeps the image's own size, one that "
+      "follows\n"
+      "                           the other (-k) stops at 1..2000. Without\n"
+      "                           either option the image keeps its own "
+      "size.\n"
       "  -k, --keep-aspect        keep the aspect ratio: the height follows "
       "an\n"
       "                           edited width, else the width follows the "
@@ -171,8 +173,10 @@ std::string CliUsage() {
                   "format takes:");
   text += LayoutsOfEachFormat();
   text += Option("--name IDENT",
-                 "the array's name (one image only); a C identifier and no "
-                 "keyword; default imageData");
+                 "the array's name (one image only); a C identifier, not a "
+                 "keyword, not reserved for the compiler (__ or _X) and not a "
+                 "name of <stdint.h>, <avr/pgmspace.h> or pixtrate_image.h; "
+                 "default imageData");
   text += Option("--storage S", "where the array lives; default progmem:");
   text += Rows(StorageTable());
   text += Option("--pack",
@@ -205,6 +209,7 @@ std::string CliUsage() {
       "file\n"
       "                           is replaced only once the new one is "
       "complete\n"
+      "                           (never one of the inputs)\n"
       "  -h, --help               show this text\n"
       "      --version            print the version and the licence\n"
       "\n"

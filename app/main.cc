@@ -1,45 +1,53 @@
 // SPDX-License-Identifier: MIT
 // Pixtrate's window: everything happens in the controller. A picture named
 // on the command line, as the desktop's "Open with" passes it, is loaded once
-// the window is up. Run `pixtrate --help` for the options.
+// the window is up. Run `pixtrate --help` for the options; they are read
+// before Qt starts, so that they work without a display.
 #include <QApplication>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/version_text.h"
 #include "app/window_icon.h"
 #include "app/window_options.h"
 #include "app/window_start.h"
+#include "core/file_replacer.h"
 #include "ui/app_controller.h"
 #include "ui/qt_dialogs.h"
 #include "ui/url_opener.h"
 
 int main(int argc, char** argv) {
   using namespace pixtrate;
-  switch (EarlyWindowRequest(
-      std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)))) {
+  const WindowCommandLine command_line = ParseWindowCommandLine(
+      std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)));
+  switch (command_line.request) {
     case WindowRequest::kVersion:
       std::fputs(PIXTRATE_VERSION_TEXT("pixtrate"), stdout);
       return 0;
     case WindowRequest::kHelp:
       std::fputs(kWindowUsage, stdout);
       return 0;
+    case WindowRequest::kUsageError:
+      std::fprintf(stderr, "pixtrate: %s\nTry 'pixtrate --help'.\n",
+                   command_line.error.c_str());
+      return 2;
     case WindowRequest::kRun:
       break;
   }
+  RemoveTemporaryFilesOnSignals();
 
-  QApplication app(argc, argv);  // takes Qt's own options out of argv
-  std::string error;
-  const std::optional<WindowArguments> arguments = ParseWindowArguments(
-      std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)),
-      &error);
-  if (!arguments) {
-    std::fprintf(stderr, "pixtrate: %s\nTry 'pixtrate --help'.\n",
-                 error.c_str());
-    return 2;
+  // Qt gets its own options and nothing else: it reads options even after
+  // "--". The strings are argv's own, which live as long as main.
+  std::vector<char*> qt_argv = {argv[0]};
+  for (const char* arg : command_line.qt_arguments) {
+    qt_argv.push_back(const_cast<char*>(arg));
   }
+  int qt_argc = static_cast<int>(qt_argv.size());
+  qt_argv.push_back(nullptr);
+  QApplication app(qt_argc, qt_argv.data());
   // Ties the window to the installed desktop entry (its icon and name) on
   // desktops that look windows up by it.
   QGuiApplication::setDesktopFileName(QStringLiteral(PIXTRATE_APP_ID));
@@ -50,7 +58,7 @@ int main(int argc, char** argv) {
   AppController controller(dialogs, urls);
   QObject::connect(&controller, &AppController::QuitRequested, &app,
                    &QApplication::quit);
-  StartWindow(controller, arguments->image);
+  StartWindow(controller, command_line.image);
   dialogs.SetParent(&controller.window());
   app.exec();
   return 0;

@@ -5,27 +5,43 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pixtrate {
 
-// What the window's command line asks for. Qt takes its own options (such as
-// -platform) out of the arguments when the application object is made, which
-// needs a display; --version and --help must work without one, so they are
-// picked out first and the rest is read afterwards.
-enum class WindowRequest { kRun, kVersion, kHelp };
+// The window's command line is read whole before Qt starts: making the
+// application object needs a display, and without one Qt ends the process,
+// so --help, --version and usage errors are settled first. Qt's own options
+// are recognised here and handed to Qt alone.
+enum class WindowRequest { kRun, kVersion, kHelp, kUsageError };
 
-// Looks only for --version and --help (-h) before a "--"; the first wins.
-WindowRequest EarlyWindowRequest(std::span<const char* const> args);
+// One of Qt's command-line options: QGuiApplication's, the X11 platform's
+// and QApplication's, each also spelled with two dashes ("--platform").
+// Those that take a value take the next argument, or "=VALUE" where Qt
+// accepts it (-style=fusion).
+struct QtOption {
+  std::string_view name;
+  bool takes_value;
+  bool takes_equals_value;
+};
+std::span<const QtOption> QtOptions();
 
-// What is left for the window once Qt has taken its options.
-struct WindowArguments {
+struct WindowCommandLine {
+  WindowRequest request = WindowRequest::kRun;
   std::optional<std::string> image;  // loaded at start-up when given
+  // Qt's options and their values, in order, for the application object:
+  // Qt never sees the rest, so a picture named "-reverse" after "--" stays
+  // a picture.
+  std::vector<const char*> qt_arguments;
+  std::string error;  // one line, for kUsageError
 };
 
-// The arguments after the program name that Qt left: at most one picture,
-// "--" ending the options. nullopt with a one-line `error` for a usage error.
-std::optional<WindowArguments> ParseWindowArguments(
-    std::span<const char* const> args, std::string* error);
+// The arguments after the program name. Options are read in order: --help
+// (-h) or --version ends the reading, as does an unknown option or a Qt
+// option without its value (a usage error). "--" ends the options; at most
+// one picture may be named.
+WindowCommandLine ParseWindowCommandLine(std::span<const char* const> args);
 
 // The text that --help prints.
 extern const char kWindowUsage[];

@@ -17,6 +17,12 @@ namespace pixtrate {
 // straight, since it cannot be replaced; a symbolic link keeps pointing at
 // the file it names, which is the one replaced.
 //
+// The temporary file is named after the file, ".NAME.pixtrate-XXXXXX", with
+// NAME shortened when the whole would be longer than the folder's file
+// system allows, so every name that the file system takes can be written.
+// After RemoveTemporaryFilesOnSignals(), an interrupt, terminate or hang-up
+// signal while a file is being written removes its temporary file too.
+//
 // Failures keep the system's reason ("No space left on device"), for the
 // caller's message. Once a write has failed, later calls only report it.
 class FileReplacer {
@@ -55,6 +61,7 @@ class FileReplacer {
   int fd_ = -1;
   std::string target_;     // the file that is replaced
   std::string temporary_;  // empty when writing straight to the target
+  int signal_slot_ = -1;   // where the signal handler finds temporary_
   std::array<char, kBufferSize> buffer_{};
   size_t buffered_ = 0;
   std::string error_;
@@ -62,6 +69,13 @@ class FileReplacer {
 
 // The system's text for an error number, e.g. "No space left on device".
 std::string SystemErrorText(int error_number);
+
+// From now on SIGINT, SIGTERM and SIGHUP first remove the temporary file of
+// every FileReplacer that is writing, then end the process as the signal
+// would have: a build interrupted while pixtrate-cli writes leaves neither a
+// cut-off output nor a temporary file of megabytes beside it. A signal that
+// the process ignores stays ignored. For main(), before the first Open().
+void RemoveTemporaryFilesOnSignals();
 
 }  // namespace pixtrate
 

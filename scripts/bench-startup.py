@@ -16,7 +16,7 @@ import time
 from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "app"))
-from window_smoke import find_window, start_xvfb  # noqa: E402
+from x_session import find_window, start_xvfb  # noqa: E402
 
 
 def painted(window):

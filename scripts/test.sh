@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, checks the formatting of the sources, builds
-# every test and runs them twice: in a release build, and in a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Benchmarks are built but
-# not run. Then builds the Debian packages and checks them.
+# every test and runs them twice: in a release build made with the Debian
+# packages' settings, and in a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Benchmarks are built but not run. Then packs
+# the release build into the Debian packages and checks them. Two builds of
+# the project in all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 scripts/check-format.sh
+source scripts/package-settings.sh
 
 jobs=$(nproc)
 run_suite() {
@@ -17,13 +20,14 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
-run_suite build/test -DCMAKE_BUILD_TYPE=Release -DPIXTRATE_BENCHMARKS=ON
+run_suite build/test "${package_settings[@]}" -DPIXTRATE_BENCHMARKS=ON
 ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPIXTRATE_SANITIZE=address,undefined
 
-# The packages as users get them: lintian, the validators, the manual pages,
-# and both programs run from the unpacked packages.
-scripts/package.sh
+# The packages as users get them, from the release build the tests ran:
+# lintian, the validators, the manual pages, both programs run from the
+# unpacked packages, the AVR example built as copied out of them.
+scripts/package.sh build/test
 tests/packaging/check_package.sh build/package

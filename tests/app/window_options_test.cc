@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The window's command line: --version and --help before Qt starts, then at
-// most one picture. Run: ctest -R WindowOptions
+// The window's command line, read before Qt starts: --version, --help,
+// usage errors, Qt's own options (handed to Qt alone) and at most one
+// picture. Run: ctest -R WindowOptions
 #include "app/window_options.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,13 @@ std::span<const char* const> Args(const std::vector<const char*>& args) {
   return {args.data(), args.size()};
 }
 
-TEST(WindowOptionsTest, VersionAndHelpAreFoundBeforeTheEndOfOptions) {
+std::string Joined(const std::vector<const char*>& args) {
+  std::string joined;
+  for (const char* a : args) joined += std::string(a) + " ";
+  return joined;
+}
+
+TEST(WindowOptionsTest, VersionAndHelpEndTheReadingInOrder) {
   struct {
     std::vector<const char*> args;
     WindowRequest want;
@@ -27,12 +34,17 @@ TEST(WindowOptionsTest, VersionAndHelpAreFoundBeforeTheEndOfOptions) {
       {{"--help"}, WindowRequest::kHelp},
       {{"-h", "--version"}, WindowRequest::kHelp},  // the first wins
       {{"--", "--version"}, WindowRequest::kRun},   // a file of that name
-      {{"-version"}, WindowRequest::kRun},          // not ours: Qt's to judge
+      // A Qt option's value is no option of ours.
+      {{"-qwindowtitle", "--version"}, WindowRequest::kRun},
+      // Two pictures are only refused once the options are read.
+      {{"a.png", "b.png", "--help"}, WindowRequest::kHelp},
+      // An unknown option ends the reading before a later --help.
+      {{"--bogus", "--help"}, WindowRequest::kUsageError},
+      {{"-version"}, WindowRequest::kUsageError},  // neither ours nor Qt's
   };
   for (const auto& c : cases) {
-    std::string joined;
-    for (const char* a : c.args) joined += std::string(a) + " ";
-    EXPECT_EQ(EarlyWindowRequest(Args(c.args)), c.want) << joined;
+    EXPECT_EQ(ParseWindowCommandLine(Args(c.args)).request, c.want)
+        << Joined(c.args);
   }
 }
 
@@ -47,24 +59,84 @@ TEST(WindowOptionsTest, TakesAtMostOnePicture) {
       {{"/tmp/with space.png"}, "/tmp/with space.png", ""},
       {{"-"}, "-", ""},  // a file named "-", as the desktop may pass it
       {{"--", "-odd.png"}, "-odd.png", ""},
+      {{"--", "-reverse"}, "-reverse", ""},  // not Qt's after "--"
       {{"a.png", "b.png"},
+       std::nullopt,
+       "unexpected argument 'b.png': only one image can be opened"},
+      {{"a.png", "--", "b.png", "c.png"},
        std::nullopt,
        "unexpected argument 'b.png': only one image can be opened"},
       {{"--frobnicate"}, std::nullopt, "unknown option '--frobnicate'"},
       {{"-x", "a.png"}, std::nullopt, "unknown option '-x'"},
+      {{"-sync"}, std::nullopt, "unknown option '-sync'"},  // Qt 4's
+      {{"a.png", "-platform"},
+       std::nullopt,
+       "option '-platform' needs a value"},
+      {{"-style="}, std::nullopt, "option '-style=' needs a value"},
   };
   for (const auto& c : cases) {
-    std::string joined;
-    for (const char* a : c.args) joined += std::string(a) + " ";
-    std::string error;
-    const std::optional<WindowArguments> parsed =
-        ParseWindowArguments(Args(c.args), &error);
+    const WindowCommandLine parsed = ParseWindowCommandLine(Args(c.args));
     if (*c.error != '\0') {
-      EXPECT_FALSE(parsed) << joined;
-      EXPECT_EQ(error, c.error) << joined;
+      EXPECT_EQ(parsed.request, WindowRequest::kUsageError) << Joined(c.args);
+      EXPECT_EQ(parsed.error, c.error) << Joined(c.args);
     } else {
-      ASSERT_TRUE(parsed) << joined << ": " << error;
-      EXPECT_EQ(parsed->image, c.image) << joined;
+      EXPECT_EQ(parsed.request, WindowRequest::kRun)
+          << Joined(c.args) << ": " << parsed.error;
+      EXPECT_EQ(parsed.image, c.image) << Joined(c.args);
+      EXPECT_TRUE(parsed.qt_arguments.empty()) << Joined(c.args);
+    }
+  }
+}
+
+// Qt's options reach Qt with their values, and nothing else does.
+TEST(WindowOptionsTest, QtOptionsGoToQtWithTheirValues) {
+  struct {
+    std::vector<const char*> args;
+    std::vector<std::string> qt;
+    std::optional<std::string> image;
+  } const cases[] = {
+      {{"-platform", "offscreen", "logo.png"},
+       {"-platform", "offscreen"},
+       "logo.png"},
+      {{"--platform", "xcb", "-display", ":1", "-reverse", "--", "-style"},
+       {"--platform", "xcb", "-display", ":1", "-reverse"},
+       "-style"},
+      // The value of a Qt option may look like an option or a picture.
+      {{"-style", "fusion", "-qwindowtitle", "-h", "-session", "a.png"},
+       {"-style", "fusion", "-qwindowtitle", "-h", "-session", "a.png"},
+       std::nullopt},
+      {{"-style=fusion", "-stylesheet=look.qss", "x.png", "-widgetcount"},
+       {"-style=fusion", "-stylesheet=look.qss", "-widgetcount"},
+       "x.png"},
+      {{"-qmljsdebugger=port:1234"},
+       {"-qmljsdebugger=port:1234"},
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const WindowCommandLine parsed = ParseWindowCommandLine(Args(c.args));
+    ASSERT_EQ(parsed.request, WindowRequest::kRun)
+        << Joined(c.args) << ": " << parsed.error;
+    EXPECT_EQ(std::vector<std::string>(parsed.qt_arguments.begin(),
+                                       parsed.qt_arguments.end()),
+              c.qt)
+        << Joined(c.args);
+    EXPECT_EQ(parsed.image, c.image) << Joined(c.args);
+  }
+  // Every option of the table, in both spellings; a value follows those
+  // that take one.
+  for (const QtOption& option : QtOptions()) {
+    // Appended: GCC 12 warns falsely (-Wrestrict) about "-" + name.
+    const std::string one_dash(option.name);
+    const std::string two_dashes = std::string("-").append(option.name);
+    for (const std::string& spelling : {one_dash, two_dashes}) {
+      std::vector<const char*> args = {spelling.c_str()};
+      if (option.takes_value) args.push_back("value");
+      args.push_back("picture.png");
+      const WindowCommandLine parsed = ParseWindowCommandLine(Args(args));
+      EXPECT_EQ(parsed.request, WindowRequest::kRun) << spelling;
+      EXPECT_EQ(parsed.image, "picture.png") << spelling;
+      EXPECT_EQ(parsed.qt_arguments.size(), option.takes_value ? 2u : 1u)
+          << spelling;
     }
   }
 }

@@ -7,9 +7,15 @@ gives the window manager, asks it to close the way a window manager does
 
 With --unreadable-image PATH the program is started with PATH, a picture that
 cannot be read: the message "load image file" must appear over the window,
-which keeps its place; the message is closed before the window.
+which keeps its place; the message is closed before the window. A PATH that
+starts with "-" is given after "--".
 
-Usage: /usr/bin/python3 window_smoke.py PATH_TO_PIXTRATE [--unreadable-image PATH]
+With --qt-options the program finds the server only through Qt's own
+options (-platform xcb -display NAME, no DISPLAY in its environment) and
+gets -style=fusion too.
+
+Usage: /usr/bin/python3 window_smoke.py PATH_TO_PIXTRATE [--qt-options]
+           [--unreadable-image PATH]
 """
 import argparse
 import os
@@ -51,13 +57,20 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
     parser.add_argument("--unreadable-image")
+    parser.add_argument("--qt-options", action="store_true")
     args = parser.parse_args()
     server, name = start_xvfb()
     app = None
     try:
         env = dict(os.environ, DISPLAY=name, QT_QPA_PLATFORM="xcb")
         command = [args.program]
+        if args.qt_options:
+            for variable in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+                env.pop(variable, None)
+            command += ["-platform", "xcb", "-display", name, "-style=fusion"]
         if args.unreadable_image:
+            if args.unreadable_image.startswith("-"):
+                command.append("--")
             command.append(args.unreadable_image)
         app = subprocess.Popen(command, env=env)
         x = display.Display(name)

@@ -248,6 +248,18 @@ TEST_F(CliConvertTest, BadValuesExitWithTwoAndNameTheOption) {
        "digits and '_'"},
       {{"--name", "int"},
        "--name 'int' cannot name an array: 'int' is a keyword of C or C++"},
+      {{"--name", "PROGMEM"},
+       "--name 'PROGMEM' cannot name an array: 'PROGMEM' is already used by "
+       "<avr/pgmspace.h>, which the code includes"},
+      {{"--name", "uint8_t"},
+       "--name 'uint8_t' cannot name an array: 'uint8_t' is already used by "
+       "<stdint.h>, which the code includes"},
+      {{"--name", "__attribute__"},
+       "--name '__attribute__' cannot name an array: '__attribute__' has two "
+       "underscores in a row, which C++ reserves for the compiler"},
+      {{"--name", "_Logo"},
+       "--name '_Logo' cannot name an array: '_Logo' starts with '_' and a "
+       "capital letter, which C and C++ reserve for the compiler"},
       {{"--name", "a", image},
        "--name names the array of a single image; 2 images were given, whose "
        "arrays are named after their files"},

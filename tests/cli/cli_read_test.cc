@@ -267,6 +267,26 @@ TEST_F(CliReadTest, RefusesWhatItCannotDraw) {
   }
 }
 
+// read's sizes are the array's (up to 65535, not convert's 2000) and its
+// names are whoever's wrote the file: names that convert would not write
+// are found.
+TEST_F(CliReadTest, SizesAndNamesAreTheArraysOwn) {
+  std::string bytes;
+  for (int i = 0; i < 375; ++i) bytes += i % 2 != 0 ? "0xFF, " : "0, ";
+  const std::string code = CodeFile(
+      "static const uint8_t plain[] = {1};\n"
+      "static const uint8_t _Wide[] = {" +
+      bytes + "};\n");
+  const CliRun run =
+      RunCli({"read", code, "--name", "_Wide", "--layout", "xbm", "--width",
+              "3000", "--height", "1", "-o", Path("wide.pam")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Rows rows = RowsOfPam(ReadText(Path("wide.pam")));
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), 3000u);
+  EXPECT_EQ(rows[0].substr(0, 32), "........########........########");
+}
+
 TEST_F(CliReadTest, BadValuesExitWithTwo) {
   const std::string code = CodeFile("const uint8_t a[] = {1, 0, 1, 0, 1};\n");
   const std::string out = Path("x.png");

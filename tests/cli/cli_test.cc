@@ -129,6 +129,9 @@ std::string HeaderLine(const std::string& code) {
   return code.substr(start, code.find("\r\n", start) - start);
 }
 
+// Sizes in the forms the window's fields show, applied by the window's
+// rule: the side that follows with --keep-aspect stops at 1..2000 as the
+// window's does.
 TEST(CliTest, SizesAreReadAndAppliedAsTheWindowDoes) {
   const std::string image = StartSizeTga();
   struct {
@@ -138,14 +141,18 @@ TEST(CliTest, SizesAreReadAndAppliedAsTheWindowDoes) {
       {{}, " 0x7A, 0x00, 0x20, 0x00,"},
       {{"--keep-aspect"}, " 0x7A, 0x00, 0x20, 0x00,"},
       {{"--width", "150", "--keep-aspect"}, " 0x96, 0x00, 0x27, 0x00,"},
-      {{"-W", "0"}, " 0x01, 0x00, 0x20, 0x00,"},
-      {{"-W", "5000"}, " 0xD0, 0x07, 0x20, 0x00,"},
+      {{"-W", "1"}, " 0x01, 0x00, 0x20, 0x00,"},
+      {{"-W", "2000"}, " 0xD0, 0x07, 0x20, 0x00,"},
       {{"-W", "$FF"}, " 0xFF, 0x00, 0x20, 0x00,"},
+      {{"-W", "$7d0"}, " 0xD0, 0x07, 0x20, 0x00,"},
       {{"-H", "%1010"}, " 0x7A, 0x00, 0x0A, 0x00,"},
-      {{"-W", "3000000000"}, " 0x01, 0x00, 0x20, 0x00,"},
+      {{"-W", " 0150\t"}, " 0x96, 0x00, 0x20, 0x00,"},
+      {{"-W", "000000000000000001"}, " 0x01, 0x00, 0x20, 0x00,"},
       {{"-H", "64", "-k"}, " 0xF4, 0x00, 0x40, 0x00,"},
       {{"-W", "500", "-H", "64", "-k"}, " 0xF4, 0x00, 0x40, 0x00,"},
-      {{"-W", "2000000", "-H", "1", "-k"}, " 0x04, 0x00, 0x01, 0x00,"},
+      {{"-W", "2000", "-H", "1", "-k"}, " 0x04, 0x00, 0x01, 0x00,"},
+      // 2000 x 524 from the height: the width stops at 2000.
+      {{"-H", "2000", "-k"}, " 0xD0, 0x07, 0xD0, 0x07,"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"convert", image};
@@ -156,6 +163,38 @@ TEST(CliTest, SizesAreReadAndAppliedAsTheWindowDoes) {
     EXPECT_EQ(run.status, 0) << shown << run.err;
     EXPECT_EQ(HeaderLine(run.out), c.header) << shown;
   }
+}
+
+// convert and decode take a size only as a whole number from 1 to 2000;
+// anything else is a usage error naming the option, before any reading or
+// writing.
+TEST(CliTest, SizesThatAreNoWholeNumberFrom1To2000ExitWithTwo) {
+  const std::string image = StartSizeTga();
+  const auto out = std::filesystem::temp_directory_path() / "sized.pam";
+  std::filesystem::remove(out);
+  for (const char* text :
+       {"abc",   "0x40", "1e3",   "",     " ",          "-5",        "+5",
+        "10abc", "1 0",  "99999", "0",    "2001",       "$7D1",      "$",
+        "%",     "%2",   "$G",    "12.5", "3000000000", "4294967297"}) {
+    for (const char* option : {"--width", "-W", "--height", "-H"}) {
+      const bool width = option[1] == 'W' || option[2] == 'w';
+      const std::string message =
+          std::string("pixtrate-cli: ") + (width ? "--width" : "--height") +
+          " takes a whole number from 1 to 2000 (decimal, $hex or %binary), "
+          "not '" +
+          text + "'\n";
+      for (const std::vector<std::string>& args :
+           {std::vector<std::string>{"convert", image, option, text, "-k"},
+            std::vector<std::string>{"decode", image, option, text, "-o",
+                                     out.string()}}) {
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.out, "");
+      }
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(CliTest, DecodeWritesTheResizedPicture) {

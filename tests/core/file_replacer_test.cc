@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Replacing a file: all of the new bytes or none, with the system's reason
 // on failure, under real limits (a file-size limit, a full or read-only
-// tmpfs when run as root). Run: ctest -R FileReplacer
+// tmpfs when run as root, the longest names, a signal while writing).
+// Run: ctest -R FileReplacer
 #include "core/file_replacer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -161,6 +165,84 @@ TEST_F(FileReplacerTest, AFullFileSystemLeavesTheOldFile) {
     EXPECT_EQ(Read(path), old);
     EXPECT_EQ(EntriesIn(disk.path()), 2);
   }
+}
+
+// The temporary name is the file's name and 17 bytes more; it is cut short
+// so that every name the file system takes (255 bytes here) can be written,
+// a multi-byte character never cut in two.
+TEST_F(FileReplacerTest, TheLongestNamesCanBeWritten) {
+  const std::string e_acute = "\xC3\xA9";
+  for (const std::string& name :
+       {std::string(238, 'a'), std::string(239, 'a'), std::string(250, 'b'),
+        std::string(255, 'c'), std::string(237, 'd') + e_acute + "xx.h",
+        std::string(238, 'd') + e_acute + "xx.h",
+        std::string(126, 'e') + e_acute + std::string(124, 'e') + ".h"}) {
+    SCOPED_TRACE(name.size());
+    const fs::path path = folder_ / name;
+    EXPECT_EQ(Replace(path, "new"), "");
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(Replace(path, "newer"), "");
+    EXPECT_EQ(Read(path), "newer");
+    EXPECT_EQ(EntriesIn(folder_), 1);
+    fs::remove(path);
+  }
+  // A temporary name is valid UTF-8 whenever the file's name is: watch it
+  // while it exists.
+  const std::string name = std::string(237, 'f') + e_acute + "tail.h";
+  FileReplacer file;
+  ASSERT_TRUE(file.Open((folder_ / name).string()));
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    const std::string temporary = entry.path().filename().string();
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_TRUE(temporary.ends_with(".pixtrate-" +
+                                    temporary.substr(temporary.size() - 6)))
+        << temporary;
+    const size_t cut = temporary.find(".pixtrate-");
+    EXPECT_TRUE(temporary.substr(0, cut).ends_with("f") ||
+                temporary.substr(0, cut).ends_with(e_acute))
+        << temporary;
+  }
+  file.Abandon();
+  EXPECT_EQ(EntriesIn(folder_), 0);
+}
+
+// In a child process that is writing a file when a signal comes: how the
+// child ended.
+int StatusOfWriterSignalled(const fs::path& path, int signal_number,
+                            bool ignored) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (ignored) signal(signal_number, SIG_IGN);
+    RemoveTemporaryFilesOnSignals();
+    FileReplacer file;
+    if (!file.Open(path.string()) || !file.Write(std::string(10000, 'x'))) {
+      _exit(3);
+    }
+    raise(signal_number);
+    // Only an ignored signal gets here: the writing goes on.
+    _exit(file.Commit() ? 0 : 4);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(FileReplacerTest, ASignalWhileWritingRemovesTheTemporaryFile) {
+  const fs::path path = folder_ / "image.h";
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    Put(path, "old");
+    const int status = StatusOfWriterSignalled(path, signal_number, false);
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(EntriesIn(folder_), 1);
+  }
+  // A signal the process ignores (SIGHUP under nohup) stays ignored.
+  const int status = StatusOfWriterSignalled(path, SIGHUP, true);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Read(path), std::string(10000, 'x'));
+  EXPECT_EQ(EntriesIn(folder_), 1);
 }
 
 TEST_F(FileReplacerTest, AReadOnlyFileSystemLeavesTheOldFile) {

@@ -3,7 +3,8 @@
 # Checks the Debian packages that scripts/package.sh made, as Debian's tools
 # and a user meet them: lintian, the desktop entry and AppStream validators,
 # the manual pages, and the programs run from the unpacked packages
-# (pixtrate-cli converts a fixture; pixtrate opens its window under Xvfb).
+# (pixtrate-cli converts a fixture; pixtrate opens its window under Xvfb),
+# and the AVR example built as copied out of the packages.
 # scripts/test.sh runs it after the test suites.
 # Usage: tests/packaging/check_package.sh [FOLDER WITH THE .deb FILES]
 set -uo pipefail
@@ -100,6 +101,49 @@ firmware_files() {
       "$cli/usr/share/doc/pixtrate-cli/examples"
 }
 check "pixtrate-cli holds the firmware header and the examples" firmware_files
+
+# The AVR example as a user copies it out of the installed packages, away
+# from any checkout: make and CMake find pixtrate-cli on the PATH and
+# pixtrate_image.h in the include/pixtrate folder beside its bin/ folder
+# (/usr/include/pixtrate). The packages are unpacked into one scratch root
+# that stands for /.
+examples_build_as_copied() {
+  local scratch="$work/root" copy="$work/copied/avr" out
+  mkdir -p "$scratch" "$work/copied"
+  dpkg-deb -x "$cli_deb" "$scratch" && dpkg-deb -x "$gui_deb" "$scratch" &&
+    cp -r "$scratch/usr/share/doc/pixtrate-cli/examples/avr" "$copy" || return 1
+  out=$(cd "$copy" && PATH="$scratch/usr/bin:$PATH" make 2>&1) &&
+    [ -s "$copy/firmware.elf" ] || { echo "make: $out"; return 1; }
+  out=$(PATH="$scratch/usr/bin:$PATH" cmake -S "$copy" -B "$work/copied/build" \
+          -G Ninja 2>&1 && cmake --build "$work/copied/build" 2>&1) &&
+    [ -s "$work/copied/build/firmware.elf" ] || { echo "cmake: $out"; return 1; }
+  grep -qx "PIXTRATE_INCLUDE:PATH=$scratch/usr/include/pixtrate" \
+    "$work/copied/build/CMakeCache.txt" ||
+    { grep PIXTRATE_INCLUDE "$work/copied/build/CMakeCache.txt"; return 1; }
+}
+check "the AVR example builds as copied from the installed packages" \
+  examples_build_as_copied
+
+# In the source, the same files use the source's firmware/ folder.
+examples_build_in_the_source() {
+  local tree="$work/source" out
+  mkdir -p "$tree/examples"
+  cp -r "$root/firmware" "$tree/firmware" &&
+    cp -r "$root/examples/avr" "$tree/examples/avr" || return 1
+  rm -f "$tree"/examples/avr/pictures/*.h "$tree/examples/avr/firmware.elf"
+  out=$(cd "$tree/examples/avr" && make PIXTRATE_CLI="$cli/usr/bin/pixtrate-cli" \
+          2>&1) && [ -s "$tree/examples/avr/firmware.elf" ] &&
+    grep -q -- "-I../../firmware " <<<"$out" || { echo "make: $out"; return 1; }
+  out=$(cmake -S "$tree/examples/avr" -B "$tree/build" -G Ninja \
+          -DPIXTRATE_CLI="$cli/usr/bin/pixtrate-cli" 2>&1 &&
+        cmake --build "$tree/build" 2>&1) &&
+    [ -s "$tree/build/firmware.elf" ] || { echo "cmake: $out"; return 1; }
+  grep -qx "PIXTRATE_INCLUDE:PATH=$tree/firmware" \
+    "$tree/build/CMakeCache.txt" ||
+    { grep PIXTRATE_INCLUDE "$tree/build/CMakeCache.txt"; return 1; }
+}
+check "the AVR example builds in the source with the source's header" \
+  examples_build_in_the_source
 
 # MIT wherever users and packagers look: the machine-readable copyright file
 # of both packages, the AppStream metadata, the second line of --version,
