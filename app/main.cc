@@ -5,9 +5,11 @@
 // before Qt starts, so that they work without a display.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/version_text.h"
@@ -18,6 +20,27 @@
 #include "ui/app_controller.h"
 #include "ui/qt_dialogs.h"
 #include "ui/url_opener.h"
+
+namespace {
+
+// Whether Qt will find a display: one named by the environment, or a
+// platform chosen by -platform or QT_QPA_PLATFORM (such as offscreen).
+bool HasDisplay(const std::vector<const char*>& qt_arguments) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  for (const char* arg : qt_arguments) {
+    const std::string_view a = arg;
+    if (a == "-platform" || a == "--platform" || a.starts_with("-platform=") ||
+        a.starts_with("--platform=")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace pixtrate;
@@ -38,6 +61,15 @@ int main(int argc, char** argv) {
       break;
   }
   RemoveTemporaryFilesOnSignals();
+  // Without a display Qt ends the process in an abort; say so instead.
+  if (!HasDisplay(command_line.qt_arguments)) {
+    std::fputs(
+        "pixtrate: there is no display to show the window on (neither "
+        "DISPLAY nor WAYLAND_DISPLAY is set); pixtrate-cli converts "
+        "without one\n",
+        stderr);
+    return 1;
+  }
 
   // Qt gets its own options and nothing else: it reads options even after
   // "--". The strings are argv's own, which live as long as main.

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string_view>
 
-#include "app/dark_picture.h"
 #include "core/raster_image.h"
 
 namespace pixtrate {
+
+// Receives a file's bytes piece by piece; false stops the writing.
+using ByteSink = std::function<bool(std::string_view bytes)>;
 
 // A picture to write, handed over a row at a time so that no second copy
 // of it is made: width x height pixels of `channels` 8-bit samples each

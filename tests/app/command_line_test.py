@@ -13,6 +13,7 @@ import subprocess
 import sys
 
 USAGE_ERROR = 2  # pixtrate(1), EXIT STATUS
+NO_DISPLAY = 1
 TRY_HELP = "Try 'pixtrate --help'.\n"
 
 # Arguments, the exit status, and what standard output starts with or the
@@ -35,6 +36,9 @@ CASES = [
     (["-qwindowtitle", "--version", "--bogus"], USAGE_ERROR, None,
      "unknown option '--bogus'"),
 ]
+# A command line that asks for the window: without a display it is refused
+# with a message, not an abort inside Qt.
+NO_DISPLAY_CASES = [[], ["logo.png"], ["-style", "fusion", "--", "-x.png"]]
 
 
 def main():
@@ -66,6 +70,17 @@ def main():
             if run.stderr != wanted or run.stdout:
                 failures.append("%s: said %r, wanted %r"
                                 % (shown, run.stderr, wanted))
+    for args in NO_DISPLAY_CASES:
+        run = subprocess.run([program, *args], env=env, capture_output=True,
+                             text=True, timeout=60)
+        if (run.returncode != NO_DISPLAY or
+                not run.stderr.startswith("pixtrate: there is no display")):
+            failures.append("%s: exit %d, said %r" % (" ".join(args),
+                                                    run.returncode, run.stderr))
+    if not re.search(r"\b%d when there is no display" % NO_DISPLAY,
+                     status_section):
+        failures.append("the manual page does not say %d without a display"
+                        % NO_DISPLAY)
     for failure in failures:
         print("FAIL:", failure)
     if failures:
