@@ -19,36 +19,7 @@
 #include "pixtrate_image.h"
 #include ARRAY_FILE
 
-static volatile uint16_t overflows;
-
-ISR(TIMER1_OVF_vect) { ++overflows; }
-
-static void StartCount(void) {
-  TCCR1B = 0;
-  TCNT1 = 0;
-  overflows = 0;
-  TIFR1 = _BV(TOV1);
-  TCCR1B = _BV(CS10); /* no prescaler: one count per cycle */
-}
-
-static uint32_t StopCount(void) {
-  uint16_t count;
-  uint16_t high;
-  cli();
-  count = TCNT1;
-  high = overflows;
-  /* An overflow that happened after the last interrupt was taken. */
-  if ((TIFR1 & _BV(TOV1)) && count < 0x8000) ++high;
-  TCCR1B = 0;
-  sei();
-  return ((uint32_t)high << 16) | count;
-}
-
-static void PutChar(char c) {
-  while (!(UCSR0A & _BV(UDRE0))) {
-  }
-  UDR0 = (uint8_t)c;
-}
+#include "../firmware/cycle_count.h"
 
 static void PutText(const char *text) {
   while (*text != '\0') PutChar(*text++);

@@ -41,17 +41,7 @@ std::string ExpectedText(const std::string& image,
   return GenerateImageCode(table, SourceImage, options);
 }
 
-class CliConvertTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cli-convert-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
-};
+using CliConvertTest = FolderTest;
 
 TEST_F(CliConvertTest, OptionsReachTheCodeText) {
   const std::string image = GradientPicture();

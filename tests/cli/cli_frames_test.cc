@@ -59,20 +59,7 @@ std::string CoreCode(const std::string& path, OutputOptions options,
   return GenerateImageCode(table, SourceImage, options);
 }
 
-class CliFramesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cli-frames-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string Path(const std::string& name) const {
-    return (folder_ / name).string();
-  }
-
-  fs::path folder_;
-};
+using CliFramesTest = FolderTest;
 
 // Every frame as its own arrays, with all the options, then the count, the
 // table of addresses and the delays (a GIF's hundredths times 10). The

@@ -101,25 +101,13 @@ Rows Enlarged(const Rows& rows, int k) {
   return out;
 }
 
-class CliReadTest : public ::testing::Test {
+class CliReadTest : public FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cli-read-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string Path(const std::string& name) const {
-    return (folder_ / name).string();
-  }
   std::string CodeFile(const std::string& text) const {
     const std::string path = Path("hand.h");
     WriteText(path, text);
     return path;
   }
-
-  fs::path folder_;
 };
 
 // convert then read gives back the repainted picture, in every layout, as

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cli/cli_test_support.h"
 
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -8,6 +9,15 @@
 #include <iterator>
 
 namespace pixtrate::testing {
+
+void FolderTest::SetUp() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "pixtrate-cli-XXXXXX");
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+}
+
+void FolderTest::TearDown() { std::filesystem::remove_all(folder_); }
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

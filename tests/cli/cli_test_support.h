@@ -4,6 +4,8 @@
 #ifndef PIXTRATE_TESTS_CLI_CLI_TEST_SUPPORT_H_
 #define PIXTRATE_TESTS_CLI_CLI_TEST_SUPPORT_H_
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,19 @@
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
+
+// A test with a folder of its own under the system's temporary folder,
+// removed with everything in it afterwards.
+class FolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string Path(const std::string& name) const {
+    return (folder_ / name).string();
+  }
+
+  std::filesystem::path folder_;
+};
 
 struct CliRun {
   int status = -1;

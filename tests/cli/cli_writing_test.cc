@@ -32,15 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CliWritingTest : public ::testing::Test {
+class CliWritingTest : public FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cli-writing-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // Every entry of the folder, for spotting temporary files left behind.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
@@ -50,8 +43,6 @@ class CliWritingTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path folder_;
 };
 
 // 3 x 2, 24-bit: distinct colours, so that rows and channels show.
