@@ -68,6 +68,17 @@ void CodeTextWriter::Array(std::string_view declaration, std::string_view name,
   const size_t entries = bytes.size() / entry_bytes;
   std::string first(declaration);
   first.append(" ").append(name).append("[] = {\r\n");
+  if (!sink_) {
+    // Kept whole: room for exactly this array's text at once, so that
+    // megabytes of it are neither copied again nor faulted in twice as
+    // the text grows.
+    const size_t width = entry_bits == 16 ? 8 : 6;
+    const size_t data = entries - std::min(entries, size_entries);
+    const size_t lines = (data + kEntriesPerLine - 1) / kEntriesPerLine;
+    text_.reserve(text_.size() + first.size() +
+                  (size_entries > 0 ? size_entries * width + 2 : 0) +
+                  data * width + 2 * lines + 6);
+  }
   text_ += first;
   // A line of entries and its line end.
   char line[kEntriesPerLine * 8 + 2];

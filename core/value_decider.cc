@@ -30,6 +30,9 @@ constexpr BayerMatrix MakeBayer8() {
 }
 constexpr BayerMatrix kBayer8 = MakeBayer8();
 
+// x / 16 rounded toward zero, as C divides, without a division.
+inline int64_t Sixteenths(int64_t x) { return (x + ((x >> 63) & 15)) >> 4; }
+
 // Floor division, as the rules are written; C's division truncates.
 constexpr int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
@@ -113,6 +116,23 @@ int Widen(int q, int m) { return (510 * q + m) / (2 * m); }
 
 }  // namespace
 
+// A value decided and the shares of its error d: Floyd-Steinberg's
+// sixteenths, or Atkinson's eighth in each.
+ValueDecider::Entry ValueDecider::MakeEntry(int value, int d, Dither dither) {
+  Entry entry;
+  entry.value = static_cast<uint16_t>(value);
+  if (dither == Dither::kFloydSteinberg) {
+    entry.right = static_cast<int16_t>(d * 7 / 16);
+    entry.below_left = static_cast<int16_t>(d * 3 / 16);
+    entry.below = static_cast<int16_t>(d * 5 / 16);
+    entry.below_right = static_cast<int16_t>(d * 1 / 16);
+  } else {
+    const auto eighth = static_cast<int16_t>(d / 8);
+    entry.right = entry.below_left = entry.below = entry.below_right = eighth;
+  }
+  return entry;
+}
+
 const BayerMatrix& Bayer8() { return kBayer8; }
 
 int OverBackground(int channel, int alpha, int k) {
@@ -155,13 +175,17 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
         }
       }
       if (diffuse) {
-        const int e = LargestError(
-            255, [m](int v) { return v - Widen(ChannelLevel(v, m), m); });
+        // As for one tone: the level and the shares of every value a
+        // channel can reach, its error bounded by the rounding.
+        const auto error_of = [m](int v) {
+          return v - Widen(ChannelLevel(v, m), m);
+        };
+        const int e = LargestError(255, error_of);
         channel_errors_[t] = e;
         channel_tables_[t].resize(static_cast<size_t>(256 + 2 * e));
         for (int v = -e; v <= 255 + e; ++v) {
           channel_tables_[t][static_cast<size_t>(v + e)] =
-              static_cast<uint8_t>(ChannelLevel(v, m));
+              MakeEntry(ChannelLevel(v, m), error_of(v), dither_);
         }
       }
     }
@@ -170,7 +194,7 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
     for (int q = 0; q < 64; ++q)
       widen6_[q] = static_cast<uint8_t>(Widen(q, 63));
     if (diffuse) {
-      for (auto& row : errors3_) row.assign(3 * cells, 0);
+      for (std::vector<int>& row : errors_) row.assign(3 * cells, 0);
     }
     return;
   }
@@ -230,18 +254,8 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
   max_error_ = LargestError(kWhiteTone, error_of);
   table_.resize(static_cast<size_t>(kWhiteTone + 1 + 2 * max_error_));
   for (int v = -max_error_; v <= kWhiteTone + max_error_; ++v) {
-    const int d = error_of(v);
-    Entry& entry = table_[static_cast<size_t>(v + max_error_)];
-    entry.value = static_cast<uint16_t>(decide(v));
-    if (dither_ == Dither::kFloydSteinberg) {
-      entry.right = static_cast<int16_t>(d * 7 / 16);
-      entry.below_left = static_cast<int16_t>(d * 3 / 16);
-      entry.below = static_cast<int16_t>(d * 5 / 16);
-      entry.below_right = static_cast<int16_t>(d * 1 / 16);
-    } else {
-      const auto eighth = static_cast<int16_t>(d / 8);
-      entry.right = entry.below_left = entry.below = entry.below_right = eighth;
-    }
+    table_[static_cast<size_t>(v + max_error_)] =
+        MakeEntry(decide(v), error_of(v), dither_);
   }
   for (std::vector<int>& row : errors_) row.assign(cells, 0);
 }
@@ -397,7 +411,11 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
 // channel's error: decide(v, d) takes the three values v (red, green, blue)
 // and returns the value decided, leaving each channel's error in d. Only
 // reads the row: the caller paints it.
-template <int kBytesPerPixel, bool kBlend, typename Decide>
+// The same scheme as one tone's diffusion above, for three channels at a
+// time: the shares for the right and for the cells below that are still
+// receiving stay in registers, and each cell of the row below is written
+// once, when its last share from this row is known.
+template <int kBytesPerPixel, bool kBlend, bool kFloyd, typename Decide>
 void ValueDecider::DiffuseThree(const uint8_t* source, uint16_t* values,
                                 Decide decide) {
   const int width = width_;
@@ -405,9 +423,13 @@ void ValueDecider::DiffuseThree(const uint8_t* source, uint16_t* values,
   const int64_t* const here = errors3_[0].data() + 3 * kMargin;
   int64_t* const below = errors3_[1].data() + 3 * kMargin;
   int64_t* const below2 = errors3_[2].data() + 3 * kMargin;
-  const bool floyd = dither_ == Dither::kFloydSteinberg;
-  int64_t right[3] = {0, 0, 0};   // received from the left, for x
-  int64_t right2[3] = {0, 0, 0};  // Atkinson: sent by x - 1 to x + 1
+  // Per channel: for (x, y) from the left (Atkinson: and from x - 2), for
+  // (x - 1, y + 1) less what x sends, for (x, y + 1) less what is to come.
+  int64_t right[3] = {0, 0, 0}, right2[3] = {0, 0, 0};
+  int64_t below_left[3] = {0, 0, 0}, below_here[3] = {0, 0, 0};
+  if constexpr (!kFloyd) {
+    for (int c = 0; c < 3; ++c) below[c - 3] = 0;  // a margin cell
+  }
   for (int x = 0; x < width; ++x) {
     const uint8_t* pixel = source + x * kBytesPerPixel;
     int64_t v[3], d[3];
@@ -417,26 +439,114 @@ void ValueDecider::DiffuseThree(const uint8_t* source, uint16_t* values,
     values[x] = decide(v, d);
     for (int c = 0; c < 3; ++c) {
       int64_t* const cell = below + 3 * x + c;
-      if (floyd) {
-        right[c] = d[c] * 7 / 16;
-        cell[-3] += d[c] * 3 / 16;
-        cell[0] += d[c] * 5 / 16;
-        cell[3] += d[c] * 1 / 16;
+      // Divisions by 16 and 8 that round toward zero, as C's do, in
+      // shifts: no branch, no table.
+      int64_t share[4];
+      if constexpr (kFloyd) {
+        share[0] = Sixteenths(d[c] * 7);
+        share[1] = Sixteenths(d[c] * 3);
+        share[2] = Sixteenths(d[c] * 5);
+        share[3] = Sixteenths(d[c]);
       } else {
-        const int64_t eighth = d[c] / 8;
+        share[0] = share[1] = share[2] = share[3] =
+            (d[c] + ((d[c] >> 63) & 7)) >> 3;
+      }
+      if constexpr (kFloyd) {
+        // 7/16 right, 3/16 below left, 5/16 below, 1/16 below right.
+        right[c] = share[0];
+        cell[-3] = below_left[c] + share[1];
+        below_left[c] = below_here[c] + share[2];
+        below_here[c] = share[3];
+      } else {
+        // An eighth to the two on the right, the three below and the one
+        // two rows below; the row below already holds what the row above
+        // sent two rows down.
+        const int64_t eighth = share[0];
         right[c] = right2[c] + eighth;
         right2[c] = eighth;
-        cell[-3] += eighth;
-        cell[0] += eighth;
-        cell[3] += eighth;
-        below2[3 * x + c] += eighth;
+        cell[-3] += below_left[c] + eighth;
+        below_left[c] = below_here[c] + eighth;
+        below_here[c] = eighth;
+        below2[3 * x + c] = eighth;
       }
     }
   }
-  // The row below becomes the current one; the spent row comes last,
-  // emptied, to receive from the row after this one's next.
-  std::rotate(errors3_.begin(), errors3_.begin() + 1, errors3_.end());
-  std::fill(errors3_[2].begin(), errors3_[2].end(), 0);
+  for (int c = 0; c < 3; ++c) {
+    int64_t* const last = below + 3 * (width - 1) + c;
+    if constexpr (kFloyd) {
+      *last = below_left[c];
+    } else {
+      *last += below_left[c];
+    }
+  }
+  // The row below, now complete, becomes the current one; Atkinson's row
+  // two below becomes the row below, and the spent row the row two below.
+  if constexpr (kFloyd) {
+    std::swap(errors3_[0], errors3_[1]);
+  } else {
+    std::rotate(errors3_.begin(), errors3_.begin() + 1, errors3_.end());
+  }
+}
+
+// Error diffusion of the three channels of RGB565, each on its own as one
+// tone is diffused above: a channel's value v looks up its level and its
+// shares in one entry, so that the serial path is an addition and a load.
+template <int kBytesPerPixel, bool kBlend, bool kFloyd>
+void ValueDecider::DiffuseRgb(const uint8_t* source, uint16_t* values) {
+  const int width = width_;
+  const int k = background_;
+  const int* const here = errors_[0].data() + 3 * kMargin;
+  int* const below = errors_[1].data() + 3 * kMargin;
+  int* const below2 = errors_[2].data() + 3 * kMargin;
+  const Entry* const tables[3] = {
+      channel_tables_[0].data() + channel_errors_[0],
+      channel_tables_[1].data() + channel_errors_[1],
+      channel_tables_[0].data() + channel_errors_[0]};
+  ptrdiff_t right[3] = {0, 0, 0};
+  int right2[3] = {0, 0, 0};  // Atkinson: sent by x - 1 to x + 1
+  int below_left[3] = {0, 0, 0}, below_here[3] = {0, 0, 0};
+  if constexpr (!kFloyd) {
+    for (int c = 0; c < 3; ++c) below[c - 3] = 0;  // a margin cell
+  }
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* pixel = source + x * kBytesPerPixel;
+    unsigned q[3];
+    for (int c = 0; c < 3; ++c) {
+      const ptrdiff_t v =
+          (Channel<kBlend>(pixel, 2 - c, k) + here[3 * x + c]) + right[c];
+      const Entry& entry = tables[c][v];
+      q[c] = entry.value;
+      int* const cell = below + 3 * x + c;
+      if constexpr (kFloyd) {
+        right[c] = entry.right;
+        cell[-3] = below_left[c] + entry.below_left;
+        below_left[c] = below_here[c] + entry.below;
+        below_here[c] = entry.below_right;
+      } else {
+        const int eighth = entry.right;
+        right[c] = right2[c] + eighth;
+        right2[c] = eighth;
+        cell[-3] += below_left[c] + eighth;
+        below_left[c] = below_here[c] + eighth;
+        below_here[c] = eighth;
+        below2[3 * x + c] = eighth;
+      }
+    }
+    values[x] = static_cast<uint16_t>((q[0] << 11 | q[1] << 5 | q[2]) ^ flip_);
+  }
+  for (int c = 0; c < 3; ++c) {
+    int* const last = below + 3 * (width - 1) + c;
+    if constexpr (kFloyd) {
+      *last = below_left[c];
+    } else {
+      *last += below_left[c];
+    }
+  }
+  if constexpr (kFloyd) {
+    std::swap(errors_[0], errors_[1]);
+  } else {
+    std::rotate(errors_.begin(), errors_.begin() + 1, errors_.end());
+  }
 }
 
 template <int kBytesPerPixel, bool kBlend>
@@ -467,19 +577,10 @@ void ValueDecider::DecideRgbRow(const uint8_t* source, uint8_t* target,
                   channel_bayer_[0][at + Channel<kBlend>(pixel, 0, k)]) ^
           flip;
     }
+  } else if (dither_ == Dither::kFloydSteinberg) {
+    DiffuseRgb<kBytesPerPixel, kBlend, true>(source, values);
   } else {
-    const uint8_t* const five = channel_tables_[0].data() + channel_errors_[0];
-    const uint8_t* const six = channel_tables_[1].data() + channel_errors_[1];
-    const uint8_t* const widen5 = widen5_.data();
-    const uint8_t* const widen6 = widen6_.data();
-    DiffuseThree<kBytesPerPixel, kBlend>(
-        source, values, [&](const int64_t* v, int64_t* d) {
-          const unsigned r = five[v[0]], g = six[v[1]], b = five[v[2]];
-          d[0] = v[0] - widen5[r];
-          d[1] = v[1] - widen6[g];
-          d[2] = v[2] - widen5[b];
-          return static_cast<uint16_t>(word_of(r, g, b) ^ flip);
-        });
+    DiffuseRgb<kBytesPerPixel, kBlend, false>(source, values);
   }
   // The display's colour of each word, the alpha kept. The values are all
   // decided first, so a row converted in place is read before it is
@@ -511,25 +612,16 @@ void ValueDecider::DecidePlanesRow(const uint8_t* source, uint8_t* target,
     const int64_t white = 3 * 65025 - 510 * (v[0] + v[1] + v[2]);
     const int64_t colour =
         ink_square - 2 * (ink[0] * v[0] + ink[1] * v[1] + ink[2] * v[2]);
-    uint16_t value;
-    int64_t p[3];
-    if (white <= 0 && white <= colour) {
-      value = 0;
-      p[0] = p[1] = p[2] = 255;
-    } else if (0 <= colour) {
-      value = 1;
-      p[0] = p[1] = p[2] = 0;
-    } else {
-      value = 2;
-      p[0] = ink[0];
-      p[1] = ink[1];
-      p[2] = ink[2];
+    // Without branches: dithered decisions follow no pattern.
+    const int64_t white_wins = (white <= 0) & (white <= colour);
+    const int64_t ink_wins = (white_wins ^ 1) & (colour < 0);
+    for (int c = 0; c < 3; ++c) {
+      d[c] = v[c] - (255 * white_wins + ink[c] * ink_wins);
     }
-    for (int c = 0; c < 3; ++c) d[c] = v[c] - p[c];
-    return value;
+    return static_cast<uint16_t>(2 * ink_wins + ((white_wins | ink_wins) ^ 1));
   };
   if (dither_ == Dither::kFloydSteinberg || dither_ == Dither::kAtkinson) {
-    DiffuseThree<kBytesPerPixel, kBlend>(source, values, decide);
+    Diffuse<kBytesPerPixel, kBlend>(source, values, decide);
   } else {
     for (int x = 0; x < width; ++x) {
       const uint8_t* pixel = source + x * kBytesPerPixel;

@@ -46,6 +46,9 @@ class ValueDecider {
   };
 
  private:
+  static Entry MakeEntry(int value, int d, Dither dither);
+  template <int kBytesPerPixel, bool kBlend, bool kFloyd>
+  void DiffuseRgb(const uint8_t* source, uint16_t* values);
   template <int kBytesPerPixel, bool kBlend>
   void DecideToneRow(const uint8_t* source, uint8_t* target, uint16_t* values);
   template <int kBytesPerPixel, bool kBlend>
@@ -55,8 +58,17 @@ class ValueDecider {
                        uint16_t* values);
   // Error diffusion of three channels: each decided on its own by its
   // table (rgb565), or the three at once by the nearest ink (planes).
-  template <int kBytesPerPixel, bool kBlend, typename Decide>
+  template <int kBytesPerPixel, bool kBlend, bool kFloyd, typename Decide>
   void DiffuseThree(const uint8_t* source, uint16_t* values, Decide decide);
+  // DiffuseThree for the dithering chosen.
+  template <int kBytesPerPixel, bool kBlend, typename Decide>
+  void Diffuse(const uint8_t* source, uint16_t* values, Decide decide) {
+    if (dither_ == Dither::kFloydSteinberg) {
+      DiffuseThree<kBytesPerPixel, kBlend, true>(source, values, decide);
+    } else {
+      DiffuseThree<kBytesPerPixel, kBlend, false>(source, values, decide);
+    }
+  }
 
   const FormatRow& format_;
   Dither dither_;
@@ -82,9 +94,9 @@ class ValueDecider {
   int max_error_ = 0;
 
   // rgb565, per channel of 5 bits (red, blue) and of 6 bits (green): the
-  // value decided for every v of error diffusion, for every channel value
-  // without dithering, and for every channel value at each matrix value.
-  std::array<std::vector<uint8_t>, 2> channel_tables_;
+  // level and shares for every v of error diffusion, the level for every
+  // channel value without dithering, and at each matrix value.
+  std::array<std::vector<Entry>, 2> channel_tables_;
   std::array<int, 2> channel_errors_{};
   std::array<std::array<uint8_t, 256>, 2> channel_plain_{};
   std::array<std::vector<uint8_t>, 2> channel_bayer_;
