@@ -6,6 +6,7 @@ its own delay. The sketch must show every frame in turn, each as `pixtrate-cli
 read` draws that frame's array, and wait after it for the frame's delay
 from the header's NAME_delays_ms, which must be the GIF's.
 """
+import random
 import re
 import shutil
 
@@ -21,8 +22,7 @@ DELAYS = [10, 20, 5, 37, 8, 100]
 def draw_frame(index, path):
     """A ball bouncing over the ground, a count of frames, a border, and a
     patch of noise, so that a bit out of place anywhere shows."""
-    import random
-
+    # Imported here, so that --list works without Pillow.
     from PIL import Image, ImageDraw
     image = Image.new("1", (WIDTH, HEIGHT), 1)
     draw = ImageDraw.Draw(image)

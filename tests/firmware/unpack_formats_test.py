@@ -284,11 +284,12 @@ def convert_all(args, allowed, layouts, work, case):
                             and sizes[name] > RAM_CAPACITY)]
             rows = []
             for name in kept:
-                # The rules of the stream, as worked out here, on the real
-                # output: if they differ, the model is wrong, not the chip.
+                # The damaged rows trust the stream's rules as worked out
+                # here: they must give the plain array from the real output.
                 if unpack(packed[name], sizes[name]).out != plain[name]:
-                    raise Failure(f"{name}: the stream's rules as worked out here do "
-                                  f"not give the plain array")
+                    raise Failure(f"{name}: the stream's rules as worked out here give "
+                                  f"other bytes than the plain array (the packer or "
+                                  f"unpack() here is wrong)")
                 rows.append((Row(name, f"{name}_unpacked_size", sizes[name], plain[name]),
                              packed[name]))
             groups.append((packed_file.relative_to(work), rows))
@@ -329,6 +330,7 @@ def damaged_rows(valid):
         variants["form_long"] = changed(2, packed[2] | 0x02)
         variants["form_other"] = changed(2, 0xA4)
         variants["form_swapped"] = changed(2, packed[2] ^ 0x01)
+
         def with_length(new_length):
             return packed[:3] + new_length.to_bytes(2, "little") + packed[5:]
 
@@ -341,7 +343,8 @@ def damaged_rows(valid):
                                  ("length_largest", 0xFFFF)):
             if new_length is not None:
                 variants[name] = with_length(new_length)
-        for index in sorted({5, 6, len(packed) - 1} | {len(packed) * k // 4 for k in (1, 2, 3)}):
+        quarters = {len(packed) * k // 4 for k in (1, 2, 3)}
+        for index in sorted({5, 6, len(packed) - 1} | quarters):
             if 5 <= index < len(packed):
                 variants[f"body{index}"] = changed(index, packed[index] ^ 0xFF)
         for variant, data in variants.items():
