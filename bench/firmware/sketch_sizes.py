@@ -8,10 +8,14 @@ own command, as avr-size counts them: flash = .text + .data, RAM = .data +
 the rest is the stand-ins' code and memory, which differ from the real
 libraries' (the stand-ins print instead of driving a display, and some keep
 the display controller's memory, which a real display holds itself).
+A sketch that converts --frames is built with the animation of
+tests/firmware/animation.py, all its frames counted as the picture, and a
+line after the table gives what its frames take packed and unpacked.
 
 Usage: /usr/bin/python3 bench/firmware/sketch_sizes.py BUILD_DIR [SKETCH...]
 (BUILD_DIR holds app/pixtrate-cli; needs avr-g++, avr-size and avr-nm.)
 """
+import re
 import shutil
 import subprocess
 import sys
@@ -21,6 +25,7 @@ from types import SimpleNamespace
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tests" / "firmware"))
+import animation  # noqa: E402  (the animation the sketches play)
 import reader_test  # noqa: E402  (the picture makers)
 import sketch_test  # noqa: E402  (the sketches' commands and build flags)
 
@@ -47,9 +52,10 @@ def main():
     cli = Path(sys.argv[1]).resolve() / "app" / "pixtrate-cli"
     names = sys.argv[2:] or sorted(p.name for p in sketch_test.SKETCHES.iterdir() if p.is_dir())
     print(f"{'sketch':28} {'flash':>7} {'RAM':>6} {'picture':>8}  (bytes; picture in flash)")
+    notes = []
     with tempfile.TemporaryDirectory() as temp:
         work = Path(temp)
-        picture = reader_test.noise(128, 64, 2026)(work, "")
+        still = reader_test.noise(128, 64, 2026)(work, "")
         for name in names:
             folder = work / name
             folder.mkdir()
@@ -58,15 +64,26 @@ def main():
             shutil.copyfile(reader_test.FIRMWARE_DIR / "pixtrate_image.h",
                             folder / "pixtrate_image.h")
             command = sketch_test.sketch_command(sketch)
-            _, array, _ = sketch_test.convert(SimpleNamespace(cli=cli), command, picture, folder)
+            frames = "--frames" in command
+            picture = animation.make(work) if frames else still
+            header, array, _ = sketch_test.convert(SimpleNamespace(cli=cli), command, picture,
+                                                   folder)
+            arrays = {array, f"{array}_black", f"{array}_red", f"{array}_yellow"}
+            if frames:
+                unpacked = {n: int(size) for n, size in re.findall(
+                    rf"#define ({array}_\d+)_unpacked_size (\d+)", header.read_text())}
+                arrays = set(unpacked)
             elf = work / f"{name}.elf"
             reader_test.run(["avr-g++", *sketch_test.ARDUINO_FLAGS,
                              f"-I{sketch_test.STAND_INS}", f"-I{sketch_test.HERE}",
                              "-x", "c++", "-include", "Arduino.h", sketch, "-x", "none",
                              *sorted(sketch_test.STAND_INS.glob("*.cpp")), "-o", elf])
-            flash, ram, picture_bytes = sizes(elf, {array, f"{array}_black", f"{array}_red",
-                                                    f"{array}_yellow"})
+            flash, ram, picture_bytes = sizes(elf, arrays)
             print(f"{name:28} {flash:7} {ram:6} {picture_bytes:8}")
+            if frames:
+                notes.append(f"{name}: {len(unpacked)} frames, {picture_bytes} bytes packed, "
+                             f"{sum(unpacked.values())} unpacked")
+    print("\n".join(notes))
     return 0
 
 

@@ -80,6 +80,9 @@ def assemble(lines):
             window = (display, x, y, width, height, index + count)
             continue
         words = line.split()
+        if words[0] == "delay":
+            # The stand-in clock's; what was written goes on.
+            continue
         window, pending = None, ""
         if words[0] == "display":
             width, height = int(words[1]), int(words[2])

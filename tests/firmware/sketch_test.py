@@ -7,7 +7,9 @@ rule the library documents, and a display that prints its frame buffer over
 the UART; the grey and colour displays print their memory as
 display_memory.py reads it). Each picture is converted by the command written
 in the sketch, and the screen must be the picture from `pixtrate-cli read` at
-the top-left corner, where every sketch draws it.
+the top-left corner, where every sketch draws it. A sketch whose command
+converts --frames plays the animation of animation.py instead: every frame
+in turn, each for its delay.
 
 Usage (CTest runs one sketch per test; see CMakeLists.txt):
   /usr/bin/python3 sketch_test.py --list
@@ -22,6 +24,7 @@ import subprocess
 import sys
 from pathlib import Path
 
+import animation
 import display_memory
 import reader_test
 from reader_test import Failure, run
@@ -122,6 +125,12 @@ def main():
     shutil.copyfile(reader_test.FIRMWARE_DIR / "pixtrate_image.h", folder / "pixtrate_image.h")
     try:
         command = sketch_command(sketch)
+        if "--frames" in command:
+            header, name, layout = convert(args, command, animation.make(work), folder)
+            frames = animation.check_screens(args, run_sketch(args, sketch, work), header,
+                                             name, layout, work)
+            print(f"ok: {args.sketch} plays {frames} frames")
+            return 0
         for make_picture in PICTURES:
             picture = make_picture(work, "")
             header, name, layout = convert(args, command, picture, folder)

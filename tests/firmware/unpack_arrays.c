@@ -1,8 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /* Unpacks packed arrays with pixtrate_unpack and prints what it wrote, on an
  * AVR over the UART (run it in simavr), elsewhere on standard output.
- * unpack_test.py builds it for each case, as C and as C++, and compares
- * what it prints with the raw arrays.
+ * unpack_test.py and unpack_formats_test.py build it for each case, as C and
+ * as C++, and compare what it prints with the raw arrays.
  *
  * Build with -DARRAY_FILE='"arrays.h"', a file that defines ARRAYS as a list
  * of ROW(name, capacity) entries and the arrays they name (PROGMEM on an
@@ -34,6 +34,21 @@
 
 #define GUARD 16
 #define FILL 0xA5
+
+#ifdef __AVR__
+/* The names stay in flash: a few hundred of them would fill the RAM. */
+#define NAME_TEXT(text) PSTR(text)
+static void PutName(const char *name) {
+  char c;
+  while ((c = (char)pgm_read_byte(name)) != '\0') {
+    PutChar(c);
+    ++name;
+  }
+}
+#else
+#define NAME_TEXT(text) (text)
+#define PutName PutText
+#endif
 
 static uint8_t buffer[BUFFER_SIZE + GUARD];
 
@@ -67,7 +82,7 @@ static void Check(const char *name, const uint8_t *packed, uint16_t capacity) {
   uint16_t written;
   uint16_t i;
   PutText("array ");
-  PutText(name);
+  PutName(name);
   PutText("\nsize ");
   PutNumber(pixtrate_unpacked_size(packed));
   written = UnpackInto(packed, capacity, &guard_ok);
@@ -86,7 +101,7 @@ static void Check(const char *name, const uint8_t *packed, uint16_t capacity) {
   }
 }
 
-#define ROW(name, capacity) Check(#name, name, capacity);
+#define ROW(name, capacity) Check(NAME_TEXT(#name), name, capacity);
 
 int main(void) {
   StartOutput();

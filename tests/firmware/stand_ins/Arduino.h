@@ -22,8 +22,10 @@ typedef uint8_t byte;
 static const uint8_t SS = 10;
 void pinMode(uint8_t pin, uint8_t mode);
 void digitalWrite(uint8_t pin, uint8_t val);
-// Returns at once: nothing in the simulation needs the time to pass.
+// The time is the sum of the delays so far: delay() returns at once, and
+// prints "delay MS" so that a test sees how long a sketch waits.
 void delay(unsigned long ms);
+unsigned long millis(void);
 
 void setup(void);
 void loop(void);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The stand-in Uno's digital pins and SPI bus, and what is wired to them:
-// the SSD1322 module of ssd1322_module.h.
+// The stand-in Uno's digital pins, clock and SPI bus, and what is wired to
+// them: the SSD1322 module of ssd1322_module.h.
 #include <Arduino.h>
 #include <SPI.h>
 
 #include "ssd1322_module.h"
+#include "text_output.h"
 
 SPIClass SPI;
 
@@ -13,6 +14,7 @@ namespace {
 const uint8_t kPins = 20;
 uint8_t levels[kPins];
 bool reset_held = false;
+unsigned long now_ms = 0;
 
 }  // namespace
 
@@ -30,7 +32,14 @@ void digitalWrite(uint8_t pin, uint8_t val) {
   levels[pin] = val;
 }
 
-void delay(unsigned long) {}
+void delay(unsigned long ms) {
+  now_ms += ms;
+  PutText("delay ");
+  PutNumber(static_cast<int32_t>(ms));
+  PutChar('\n');
+}
+
+unsigned long millis(void) { return now_ms; }
 
 uint8_t SPIClass::transfer(uint8_t data) {
   if (levels[kSsd1322CsPin] == LOW) {
