@@ -22,7 +22,6 @@ Usage (CTest runs one case per test; see CMakeLists.txt):
 Exit status 0 when every pixel matches, 1 on a difference or a failure,
 77 when the case needs the public image suites and they are missing.
 """
-import argparse
 import random
 import subprocess
 import sys
@@ -31,8 +30,9 @@ from pathlib import Path
 
 import display_memory
 import reader_test
+import test_runner
 import sketch_test
-from reader_test import SKIP, Failure, Skip, generated, run
+from reader_test import Failure, generated, run
 
 HERE = Path(__file__).resolve().parent
 PROGRAM = HERE / "draw_formats.cpp"
@@ -142,7 +142,7 @@ def run_program(args, case, work):
     return reader_test.uart_lines(result.stderr)
 
 
-def check(args, case, lines, work):
+def check_screens(args, case, lines, work):
     """Each display printed must be the next picture, read back by
     `pixtrate-cli read`, at the place the program gives, on its background;
     returns the number of pixels compared."""
@@ -170,32 +170,14 @@ def check(args, case, lines, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", nargs="?")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("--cli")
-    parser.add_argument("--work")
-    parser.add_argument("--corpus", default="")
-    parser.add_argument("--avr-gxx", default="avr-g++")
-    parser.add_argument("--simavr", default="simavr")
-    args = parser.parse_args()
-    if args.list:
-        print(";".join(CASES))
-        return 0
-    case = CASES[args.case]
-    work = Path(args.work)
-    work.mkdir(parents=True, exist_ok=True)
-    try:
+    args = test_runner.arguments(corpus=True)
+
+    def check(case, work):
         convert(args, case, work)
-        pixels = check(args, case, run_program(args, case, work), work)
+        pixels = check_screens(args, case, run_program(args, case, work), work)
         print(f"ok: {args.case}: {pixels} pixels match")
-    except Skip as reason:
-        print(f"skipped: {reason}")
-        return SKIP
-    except Failure as failure:
-        print(f"FAIL: {args.case}: {failure}")
-        return 1
-    return 0
+
+    return test_runner.run_case(args, CASES, check)
 
 
 if __name__ == "__main__":

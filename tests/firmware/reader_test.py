@@ -13,7 +13,6 @@ Usage (CTest runs one case per test; see CMakeLists.txt):
 Exit status 0 when every pixel matches, 1 on a difference or a failure,
 77 when the case needs the public image suites and they are missing.
 """
-import argparse
 import random
 import re
 import shlex
@@ -22,20 +21,14 @@ import sys
 from dataclasses import dataclass, field
 from pathlib import Path
 
+import test_runner
+from test_runner import SKIP, Failure, Skip  # noqa: F401  (the other scripts take them from here)
+
 HERE = Path(__file__).resolve().parent
 FIRMWARE_DIR = HERE.parents[1] / "firmware"
 PROGRAM = HERE / "print_picture.c"
-SKIP = 77
 DRAW_LEFT, DRAW_TOP = -3, 7
 SIMAVR_SECONDS = 120
-
-
-class Skip(Exception):
-    pass
-
-
-class Failure(Exception):
-    pass
 
 
 # --- pictures ----------------------------------------------------------------
@@ -313,28 +306,10 @@ def run_host(args, case, code, work, language):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("target", choices=["avr", "host"])
-    parser.add_argument("case", nargs="?")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("--cli")
-    parser.add_argument("--work")
-    parser.add_argument("--corpus", default="")
-    parser.add_argument("--avr-gcc", default="avr-gcc")
-    parser.add_argument("--avr-gxx", default="avr-g++")
-    parser.add_argument("--simavr", default="simavr")
-    parser.add_argument("--cc", default="gcc")
-    parser.add_argument("--cxx", default="g++")
-    parser.add_argument("--host-flags", default="")
-    args = parser.parse_args()
+    args = test_runner.arguments(targets=True, corpus=True)
     cases = AVR_CASES if args.target == "avr" else HOST_CASES
-    if args.list:
-        print(";".join(cases))
-        return 0
-    case = cases[args.case]
-    work = Path(args.work)
-    work.mkdir(parents=True, exist_ok=True)
-    try:
+
+    def check(case, work):
         pictures = [locate(work, args.corpus) for locate in case.arrays().values()]
         code = convert(args, case, pictures, work)
         expected = expected_output(case, code, args, work)
@@ -343,13 +318,8 @@ def main():
             compare(f"{args.target}-{language}", runner(args, case, code, work, language),
                     expected, work)
             print(f"ok: {args.case} on {args.target} as {language}")
-    except Skip as reason:
-        print(f"skipped: {reason}")
-        return SKIP
-    except Failure as failure:
-        print(f"FAIL: {args.case}: {failure}")
-        return 1
-    return 0
+
+    return test_runner.run_case(args, cases, check)
 
 
 if __name__ == "__main__":

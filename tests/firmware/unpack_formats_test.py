@@ -22,7 +22,6 @@ Usage (CTest runs one case per test; see CMakeLists.txt):
       [--cc PATH] [--cxx PATH] [--host-flags FLAGS]
 Exit status 0 when every byte matches, 1 on a difference or a failure.
 """
-import argparse
 import random
 import re
 import subprocess
@@ -33,6 +32,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import reader_test  # noqa: E402  (compilers, simavr, the picture makers)
+import test_runner  # noqa: E402
 import unpack_test  # noqa: E402  (unpack_arrays.c and how it is built and run)
 from reader_test import Failure, run  # noqa: E402
 
@@ -422,27 +422,10 @@ HOST_CASES = {"Memory": unpack_test.Case(True)}
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("target", choices=["avr", "host"])
-    parser.add_argument("case", nargs="?")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("--cli")
-    parser.add_argument("--work")
-    parser.add_argument("--avr-gcc", default="avr-gcc")
-    parser.add_argument("--avr-gxx", default="avr-g++")
-    parser.add_argument("--simavr", default="simavr")
-    parser.add_argument("--cc", default="gcc")
-    parser.add_argument("--cxx", default="g++")
-    parser.add_argument("--host-flags", default="")
-    args = parser.parse_args()
+    args = test_runner.arguments(targets=True)
     cases = AVR_CASES if args.target == "avr" else HOST_CASES
-    if args.list:
-        print(";".join(cases))
-        return 0
-    case = cases[args.case]
-    work = Path(args.work)
-    work.mkdir(parents=True, exist_ok=True)
-    try:
+
+    def check(case, work):
         allowed, layouts = formats_and_layouts(args.cli)
         groups = convert_all(args, allowed, layouts, work, case)
         valid = [item for _, rows in groups for item in rows]
@@ -469,10 +452,8 @@ def main():
               f"{pairs} formats and layouts, {len(valid)} arrays, "
               f"{sum(len(row.full) for row, _ in valid)} bytes; {len(damaged)} damaged "
               f"arrays, {sum(row.full is None for row in damaged)} of them refused")
-    except Failure as failure:
-        print(f"FAIL: {args.case}: {failure}")
-        return 1
-    return 0
+
+    return test_runner.run_case(args, cases, check)
 
 
 if __name__ == "__main__":

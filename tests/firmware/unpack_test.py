@@ -15,7 +15,6 @@ Usage (CTest runs one case per test; see CMakeLists.txt):
       [--simavr PATH] [--cc PATH] [--cxx PATH] [--host-flags FLAGS]
 Exit status 0 when every byte matches, 1 on a difference or a failure.
 """
-import argparse
 import random
 import re
 import shlex
@@ -26,7 +25,8 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
-import reader_test  # noqa: E402  (compilers, simavr, the picture makers)
+import reader_test  # noqa: E402
+import test_runner  # noqa: E402  (compilers, simavr, the picture makers)
 from reader_test import Failure, run  # noqa: E402
 
 PROGRAM = HERE / "unpack_arrays.c"
@@ -296,34 +296,16 @@ def run_host(args, case, arrays_file, buffer_size, work, language):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("target", choices=["avr", "host"])
-    parser.add_argument("case", nargs="?")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("--cli")
-    parser.add_argument("--pack")
-    parser.add_argument("--work")
-    parser.add_argument("--avr-gcc", default="avr-gcc")
-    parser.add_argument("--avr-gxx", default="avr-g++")
-    parser.add_argument("--simavr", default="simavr")
-    parser.add_argument("--cc", default="gcc")
-    parser.add_argument("--cxx", default="g++")
-    parser.add_argument("--host-flags", default="")
-    args = parser.parse_args()
+    args = test_runner.arguments(targets=True, extra=("--pack",))
     cases = AVR_CASES if args.target == "avr" else HOST_CASES
-    if args.list:
-        print(";".join(cases))
-        return 0
-    case = cases[args.case]
-    work = Path(args.work)
-    work.mkdir(parents=True, exist_ok=True)
-    rows = VALID + CORRUPT
-    if args.target == "host":
-        rows += HOST_ONLY
-    elif case.in_ram:
-        # Plain const arrays are copied into the 2 KB of RAM at start-up.
-        rows = [row for row in rows if row.small]
-    try:
+
+    def check(case, work):
+        rows = VALID + CORRUPT
+        if args.target == "host":
+            rows += HOST_ONLY
+        elif case.in_ram:
+            # Plain const arrays are copied into the 2 KB of RAM at start-up.
+            rows = [row for row in rows if row.small]
         arrays = prepare(rows, args, work)
         arrays_file = work / "arrays.h"
         buffer_size = write_arrays(arrays, arrays_file, case.in_ram)
@@ -334,10 +316,8 @@ def main():
                                 runner(args, case, arrays_file, buffer_size, work, language),
                                 expected, work)
             print(f"ok: {args.case} on {args.target} as {language}, {len(arrays)} arrays")
-    except Failure as failure:
-        print(f"FAIL: {args.case}: {failure}")
-        return 1
-    return 0
+
+    return test_runner.run_case(args, cases, check)
 
 
 if __name__ == "__main__":
