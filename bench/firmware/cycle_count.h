@@ -40,4 +40,16 @@ static void PutChar(char c) {
   UDR0 = (uint8_t)c;
 }
 
+/* Starts the serial port and the timer's overflow interrupt, and returns
+ * what a measurement of nothing counts, to take off every measurement. */
+static uint32_t StartCounting(void) {
+  UCSR0A = _BV(U2X0);
+  UBRR0 = 0;
+  UCSR0B = _BV(TXEN0);
+  TIMSK1 = _BV(TOIE1);
+  sei();
+  StartCount();
+  return StopCount();
+}
+
 #endif /* PIXTRATE_BENCH_CYCLE_COUNT_H_ */

@@ -77,14 +77,7 @@ __attribute__((noinline)) static void IsDarkPlotAll(void) {
 
 int main(void) {
   uint32_t overhead;
-  UCSR0A = _BV(U2X0);
-  UBRR0 = 0;
-  UCSR0B = _BV(TXEN0);
-  TIMSK1 = _BV(TOIE1);
-  sei();
-
-  StartCount();
-  overhead = StopCount();
+  overhead = StartCounting();
   /* A known number of cycles, to show that the count is right. */
   StartCount();
   __builtin_avr_delay_cycles(200000);

@@ -59,14 +59,7 @@ static void Measure(const char *name, const uint8_t *packed) {
 
 int main(void) {
   uint32_t delay;
-  UCSR0A = _BV(U2X0);
-  UBRR0 = 0;
-  UCSR0B = _BV(TXEN0);
-  TIMSK1 = _BV(TOIE1);
-  sei();
-
-  StartCount();
-  overhead = StopCount();
+  overhead = StartCounting();
   StartCount();
   __builtin_avr_delay_cycles(200000);
   delay = StopCount() - overhead;
