@@ -86,7 +86,11 @@ class CodeReader::State {
                "pixels needs";
       return false;
     }
-    if (const void* nul = std::memchr(piece.data(), 0, piece.size())) {
+    // An empty piece may come with no data at all, which memchr must not
+    // see.
+    const void* nul =
+        piece.empty() ? nullptr : std::memchr(piece.data(), 0, piece.size());
+    if (nul != nullptr) {
       *error = "it is no C text: byte " +
                std::to_string(
                    total_ + static_cast<uint64_t>(

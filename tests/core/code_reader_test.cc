@@ -69,6 +69,10 @@ TEST(CodeReaderTest, TakesEveryIntegerFormAndPassesOverTheRest) {
     EXPECT_NE(refused->arrays[0].problem, "") << bad;
   }
   EXPECT_FALSE(ReadCode("x[] = {1}; /* open", &error));
+  // Nothing at all (an empty file: no data behind the view).
+  const std::optional<CodeFile> empty = ReadCode(std::string_view(), &error);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->arrays.empty());
   EXPECT_EQ(error, "a comment (/*) is never closed");
 }
 
