@@ -140,6 +140,10 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
       dither_ == Dither::kFloydSteinberg || dither_ == Dither::kAtkinson;
   const size_t cells = static_cast<size_t>(width) + 2 * kMargin;
 
+  // Only the tables of the chosen dithering are made: the Bayer tables
+  // alone are tens of kilobytes, which a one-picture conversion would write
+  // for nothing.
+  const bool bayer = dither_ == Dither::kBayer;
   if (format_.kind == FormatKind::kRgb565) {
     flip_ = invert ? 0xFFFF : 0;
     for (int t = 0; t < 2; ++t) {
@@ -147,11 +151,13 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
       for (int c = 0; c < 256; ++c) {
         channel_plain_[t][c] = static_cast<uint8_t>((2 * m * c + 255) / 510);
       }
-      channel_bayer_[t].resize(kMatrixValues * 256);
-      for (int M = 0; M < kMatrixValues; ++M) {
-        for (int c = 0; c < 256; ++c) {
-          channel_bayer_[t][M * 256 + c] = static_cast<uint8_t>(
-              (128 * m * c + 255 * (2 * M + 1)) / (128 * 255));
+      if (bayer) {
+        channel_bayer_[t].resize(kMatrixValues * 256);
+        for (int M = 0; M < kMatrixValues; ++M) {
+          for (int c = 0; c < 256; ++c) {
+            channel_bayer_[t][M * 256 + c] = static_cast<uint8_t>(
+                (128 * m * c + 255 * (2 * M + 1)) / (128 * 255));
+          }
         }
       }
       if (diffuse) {
@@ -203,11 +209,11 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
   const int levels = format_.levels;
   const int k = mono ? 0 : kWhiteTone / (levels - 1);
   plain_.resize(kWhiteTone + 1);
-  bayer_.resize(kMatrixValues * (kWhiteTone + 1));
+  if (bayer) bayer_.resize(kMatrixValues * (kWhiteTone + 1));
   for (int s = 0; s <= kWhiteTone; ++s) {
     const int value = mono ? s <= light_above : (2 * s + k) / (2 * k);
     plain_[s] = written_[static_cast<size_t>(value)];
-    for (int M = 0; M < kMatrixValues; ++M) {
+    for (int M = 0; bayer && M < kMatrixValues; ++M) {
       // Mono: light when 64 * s > 3N * (2M + 1), so that the matrix spreads
       // 64 thresholds evenly around 3N.
       const int by_matrix = mono ? 64 * s <= light_above * (2 * M + 1)
