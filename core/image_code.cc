@@ -78,7 +78,8 @@ PictureArrays DecidePicture(const PixelAccess& source,
   std::vector<uint16_t> values(static_cast<size_t>(width) + kValueRowSlack, 0);
   std::vector<uint16_t> plane(planes > 1 ? values.size() : 0, 0);
   for (int y = 0; y < height; ++y) {
-    decider.DecideRow(source.PixelAddress(0, y), target.PixelAddress(0, y),
+    decider.DecideRow(source.PixelAddress(0, y),
+                      target.IsOpen() ? target.PixelAddress(0, y) : nullptr,
                       values.data());
     if (planes == 1) {
       layout.Arrange(values.data(), y, width, height, format.bits,

@@ -258,7 +258,11 @@ void ValueDecider::DecideRow(const uint8_t* source, uint8_t* target,
     switch (format_.kind) {
       case FormatKind::kMono:
       case FormatKind::kGrey:
-        DecideToneRow<kBytesPerPixel, kBlend>(source, target, values);
+        if (target != nullptr) {
+          DecideToneRow<kBytesPerPixel, kBlend, true>(source, target, values);
+        } else {
+          DecideToneRow<kBytesPerPixel, kBlend, false>(source, target, values);
+        }
         return;
       case FormatKind::kRgb565:
         DecideRgbRow<kBytesPerPixel, kBlend>(source, target, values);
@@ -281,8 +285,9 @@ void ValueDecider::DecideRow(const uint8_t* source, uint8_t* target,
 // Each path reads a pixel, decides it and paints it in one loop: the reads
 // and writes run alongside the decisions instead of in passes of their own.
 // Decisions are table look-ups, not branches: dithered decisions follow no
-// pattern a branch predictor could learn.
-template <int kBytesPerPixel, bool kBlend>
+// pattern a branch predictor could learn. Painting is a loop of its own when
+// nothing is painted: it costs as much as the decision.
+template <int kBytesPerPixel, bool kBlend, bool kPaint>
 void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
                                  uint16_t* values) {
   const int width = width_;  // `values` may alias any member
@@ -297,9 +302,11 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
       for (int x = 0; x < width; ++x) {
         const uint16_t w = plain[RawTone<kBlend>(source, k)];
         values[x] = w;
-        Paint<kBytesPerPixel>(source, target, paint[w]);
+        if constexpr (kPaint) {
+          Paint<kBytesPerPixel>(source, target, paint[w]);
+          target += kBytesPerPixel;
+        }
         source += kBytesPerPixel;
-        target += kBytesPerPixel;
       }
       return;
     }
@@ -313,9 +320,11 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
       for (int x = 0; x < width; ++x) {
         const uint16_t w = columns[x & 7][RawTone<kBlend>(source, k)];
         values[x] = w;
-        Paint<kBytesPerPixel>(source, target, paint[w]);
+        if constexpr (kPaint) {
+          Paint<kBytesPerPixel>(source, target, paint[w]);
+          target += kBytesPerPixel;
+        }
         source += kBytesPerPixel;
-        target += kBytesPerPixel;
       }
       return;
     }
@@ -347,9 +356,11 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
         below_here = entry.below_right;
         const uint16_t w = written[entry.value];
         values[x] = w;
-        Paint<kBytesPerPixel>(source, target, paint[w]);
+        if constexpr (kPaint) {
+          Paint<kBytesPerPixel>(source, target, paint[w]);
+          target += kBytesPerPixel;
+        }
         source += kBytesPerPixel;
-        target += kBytesPerPixel;
       }
       below[width - 1] = below_left;
       // The row below, now complete in every cell, becomes the current one.
@@ -385,9 +396,11 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
         below2[x] = share;
         const uint16_t w = written[entry.value];
         values[x] = w;
-        Paint<kBytesPerPixel>(source, target, paint[w]);
+        if constexpr (kPaint) {
+          Paint<kBytesPerPixel>(source, target, paint[w]);
+          target += kBytesPerPixel;
+        }
         source += kBytesPerPixel;
-        target += kBytesPerPixel;
       }
       below[width - 1] += below_left;
       std::rotate(errors_.begin(), errors_.begin() + 1, errors_.end());
@@ -490,6 +503,7 @@ void ValueDecider::DecideRgbRow(const uint8_t* source, uint8_t* target,
   // The display's colour of each word, the alpha kept. The values are all
   // decided first, so a row converted in place is read before it is
   // painted.
+  if (target == nullptr) return;
   for (int x = 0; x < width; ++x) {
     const unsigned w = values[x];
     const uint32_t color = uint32_t{widen5_[w & 31]} |
@@ -544,6 +558,7 @@ void ValueDecider::DecidePlanesRow(const uint8_t* source, uint8_t* target,
       values[x] = decide(v, d);
     }
   }
+  if (target == nullptr) return;
   const uint32_t* const paint = paint_.data();
   for (int x = 0; x < width; ++x) {
     Paint<kBytesPerPixel>(source + x * kBytesPerPixel,

@@ -35,7 +35,8 @@ class ValueDecider {
   ValueDecider(const OutputOptions& options, int width, int bytes_per_pixel);
 
   // Decides the next row: values[x] for each pixel; `values` has room for
-  // `width` entries. `source` and `target` may be the same row.
+  // `width` entries. `source` and `target` may be the same row; a null
+  // `target` is painted nothing.
   void DecideRow(const uint8_t* source, uint8_t* target, uint16_t* values);
 
   // A channel's table over the values v = tone + received error that can
@@ -46,7 +47,7 @@ class ValueDecider {
   };
 
  private:
-  template <int kBytesPerPixel, bool kBlend>
+  template <int kBytesPerPixel, bool kBlend, bool kPaint>
   void DecideToneRow(const uint8_t* source, uint8_t* target, uint16_t* values);
   template <int kBytesPerPixel, bool kBlend>
   void DecideRgbRow(const uint8_t* source, uint8_t* target, uint16_t* values);
