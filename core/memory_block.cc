@@ -52,7 +52,7 @@ constexpr size_t kPopulatedMinimum = size_t{64} << 10;
 // Every page of a block that is about to be written whole, in one call
 // instead of a fault at the first touch of each page. Only a hint: kernels
 // before 5.14 refuse it, and the faults then come as before.
-void Populate(uint8_t* start, size_t length) {
+void Populate(void* start, size_t length) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   if (length < kPopulatedMinimum) return;
@@ -185,6 +185,8 @@ uint8_t* Allocate(size_t size, bool zeroed) {
 }  // namespace
 
 uint8_t* AllocateBlock(size_t size) { return Allocate(size, true); }
+
+void BringInPages(void* start, size_t length) { Populate(start, length); }
 
 uint8_t* AllocateUnfilledBlock(size_t size) { return Allocate(size, false); }
 
