@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/png_writer.h"
 
-#include <png.h>
-
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+
+#include "input/png_library.h"
 
 namespace pixtrate {
 namespace {
+
+// libpng's functions once the writing has loaded them: libpng calls back
+// into this file only after that.
+const Libpng& Png() { return *LoadLibpng(); }
 
 // Everything the writing needs, made before libpng runs: a libpng error
 // longjmps out of WriteRows, so nothing there may need a destructor.
@@ -18,20 +23,21 @@ struct PngWriter {
   std::vector<png_byte> row;
 
   ~PngWriter() {
-    if (png != nullptr) png_destroy_write_struct(&png, &info);
+    if (png != nullptr) Png().png_destroy_write_struct(&png, &info);
   }
 };
 
 [[noreturn]] void QuietError(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
+  Png().png_longjmp(png, 1);
+  std::abort();  // png_longjmp never returns; its pointer's type cannot say so
 }
 void QuietWarning(png_structp, png_const_charp) {}
 
 void WriteToSink(png_structp png, png_bytep data, size_t size) {
-  auto* writer = static_cast<PngWriter*>(png_get_io_ptr(png));
+  auto* writer = static_cast<PngWriter*>(Png().png_get_io_ptr(png));
   if (!(*writer->sink)(
           std::string_view(reinterpret_cast<const char*>(data), size))) {
-    png_error(png, "write failed");
+    Png().png_error(png, "write failed");
   }
 }
 void NoFlush(png_structp) {}
@@ -39,14 +45,14 @@ void NoFlush(png_structp) {}
 bool WriteRows(PngWriter& writer, const DarkPicture& picture, int scale) {
   png_structp png = writer.png;
   png_infop info = writer.info;
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &writer, WriteToSink, NoFlush);
+  if (setjmp(Png().JumpBuffer(png))) return false;
+  Png().png_set_write_fn(png, &writer, WriteToSink, NoFlush);
   const auto width = static_cast<png_uint_32>(picture.width * scale);
-  png_set_IHDR(png, info, width,
-               static_cast<png_uint_32>(picture.height * scale), 1,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  Png().png_set_IHDR(png, info, width,
+                     static_cast<png_uint_32>(picture.height * scale), 1,
+                     PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  Png().png_write_info(png, info);
   png_bytep row = writer.row.data();
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* dark =
@@ -58,9 +64,9 @@ bool WriteRows(PngWriter& writer, const DarkPicture& picture, int scale) {
         row[x / 8] = static_cast<png_byte>(row[x / 8] | (0x80u >> (x % 8)));
       }
     }
-    for (int i = 0; i < scale; ++i) png_write_row(png, row);
+    for (int i = 0; i < scale; ++i) Png().png_write_row(png, row);
   }
-  png_write_end(png, info);
+  Png().png_write_end(png, info);
   return true;
 }
 
@@ -68,13 +74,14 @@ bool WriteRows(PngWriter& writer, const DarkPicture& picture, int scale) {
 
 bool WriteDarkPicturePng(const DarkPicture& picture, int scale,
                          const ByteSink& sink) {
+  if (LoadLibpng() == nullptr) return false;
   PngWriter writer;
   writer.sink = &sink;
   writer.row.resize((static_cast<size_t>(picture.width) * scale + 7) / 8);
-  writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                       QuietError, QuietWarning);
+  writer.png = Png().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                             QuietError, QuietWarning);
   if (writer.png == nullptr) return false;
-  writer.info = png_create_info_struct(writer.png);
+  writer.info = Png().png_create_info_struct(writer.png);
   if (writer.info == nullptr) return false;
   return WriteRows(writer, picture, scale);
 }

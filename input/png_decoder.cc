@@ -2,8 +2,6 @@
 // PNG files through libpng 1.6's progressive reader, fed the bytes in
 // memory. Every colour type becomes 24-bit BGR or 32-bit BGRA by libpng's own
 // transformations. libpng is opened with the first PNG file.
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -12,56 +10,15 @@
 
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/png_library.h"
 #include "input/reader_operations.h"
-#include "input/shared_library.h"
 
 namespace pixtrate {
 namespace {
 
-#define PIXTRATE_LIBPNG_FUNCTIONS(F) \
-  F(png_create_read_struct)          \
-  F(png_create_info_struct)          \
-  F(png_destroy_read_struct)         \
-  F(png_set_longjmp_fn)              \
-  F(png_longjmp)                     \
-  F(png_error)                       \
-  F(png_set_user_limits)             \
-  F(png_set_keep_unknown_chunks)     \
-  F(png_set_chunk_malloc_max)        \
-  F(png_set_progressive_read_fn)     \
-  F(png_get_progressive_ptr)         \
-  F(png_process_data)                \
-  F(png_process_data_pause)          \
-  F(png_get_IHDR)                    \
-  F(png_set_expand)                  \
-  F(png_set_palette_to_rgb)          \
-  F(png_set_gray_to_rgb)             \
-  F(png_set_strip_16)                \
-  F(png_set_bgr)                     \
-  F(png_set_interlace_handling)      \
-  F(png_read_update_info)            \
-  F(png_get_color_type)
-
-struct Libpng {
-  PIXTRATE_LIBPNG_FUNCTIONS(PIXTRATE_FUNCTION_ENTRY)
-};
-
-const Libpng* LoadLibpng() {
-  static const Libpng* const functions = LoadFunctions<Libpng>(
-      PIXTRATE_LIBPNG, [](const SharedLibrary& library, Libpng& table) {
-        return PIXTRATE_LIBPNG_FUNCTIONS(PIXTRATE_FIND_FUNCTION) true;
-      });
-  return functions;
-}
-
 // libpng's functions once the probe has loaded them: libpng calls back into
 // this file only after that.
 const Libpng& Png() { return *LoadLibpng(); }
-
-// What the png_jmpbuf macro expands to.
-jmp_buf& JumpBuffer(png_structp png) {
-  return *Png().png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf));
-}
 
 constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kSignatureSize = sizeof kSignature;
@@ -189,7 +146,7 @@ void ImageEnded(png_structp png, png_infop) {
 // holds no object with a destructor: a libpng error longjmps over its frame.
 bool Process(PngData* data) {
   png_structp png = data->png;
-  if (setjmp(JumpBuffer(png))) return false;
+  if (setjmp(Png().JumpBuffer(png))) return false;
   const std::span<const uint8_t> bytes = data->state->bytes;
   Png().png_process_data(png, data->info,
                          const_cast<png_bytep>(bytes.data() + data->offset),
@@ -199,7 +156,7 @@ bool Process(PngData* data) {
 
 bool Setup(PngData* data) {
   png_structp png = data->png;
-  if (setjmp(JumpBuffer(png))) return false;
+  if (setjmp(Png().JumpBuffer(png))) return false;
   data->info = Png().png_create_info_struct(png);
   if (data->info == nullptr) return false;
   // The side and pixel limits are ours; libpng's default limits are lower.

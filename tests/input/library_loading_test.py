@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Which image libraries pixtrate-cli opens, as the dynamic linker itself
-reports it (LD_DEBUG=files): none of them before main (libpng aside, which
-the CLI links for writing PNG files), then, for a picture, only its format's
-library. And a library that cannot be loaded refuses its format with a
-message that names it, while the other formats still convert.
+reports it (LD_DEBUG=files): none of them before main, then, for a picture,
+only its format's library; and libpng when `read` writes a PNG file. A
+library that cannot be loaded refuses its format with a message that names
+it, while the other formats still convert.
 
 Run: ctest -R LibraryLoading, or
 /usr/bin/python3 tests/input/library_loading_test.py build/test/app/pixtrate-cli
@@ -21,8 +21,6 @@ from PIL import Image
 
 IMAGE_LIBRARIES = {"libjpeg", "libpng16", "libtiff", "libopenjp2", "libwebp",
                    "libwebpdemux", "libgif"}
-# Linked by the CLI itself, for the PNG files it writes.
-LINKED = {"libpng16"}
 
 # Suffix, what Pillow writes it as, the libraries its reader opens.
 FORMATS = [
@@ -43,10 +41,11 @@ def base_name(soname):
     return soname.split(".so")[0]
 
 
-def opened(cli, picture, env=None):
+def opened(cli, picture, env=None, args=None):
     """The run, the image libraries opened before main, and those the
     program itself opened afterwards, each soname by its base name."""
-    run = subprocess.run([cli, "convert", str(picture), "-o", os.devnull],
+    args = args or ["convert", str(picture), "-o", os.devnull]
+    run = subprocess.run([cli, *args],
                          env=dict(os.environ, LD_DEBUG="files", **(env or {})),
                          capture_output=True, text=True)
     at_start, later, started = {}, {}, False
@@ -78,14 +77,26 @@ def main():
             if run.returncode != 0:
                 failures.append(f"{suffix}: exit status {run.returncode}: {run.stderr[-300:]}")
                 continue
-            early = (set(at_start) & IMAGE_LIBRARIES) - LINKED
+            early = set(at_start) & IMAGE_LIBRARIES
             if early:
                 failures.append(f"{suffix}: opened before main: {sorted(early)}")
             got = set(later) & IMAGE_LIBRARIES
-            want = wanted - set(at_start)
-            if got != want:
-                failures.append(f"{suffix}: opened {sorted(got)}, wanted {sorted(want)}")
+            if got != wanted:
+                failures.append(f"{suffix}: opened {sorted(got)}, wanted {sorted(wanted)}")
             sonames.update(later)
+
+        # read drawing an array back as a PNG file opens libpng to write it.
+        code = folder / "5x3.h"
+        subprocess.run([cli, "convert", str(folder / "5x3.bmp"), "-o", str(code)],
+                       check=True)
+        run, at_start, later = opened(cli, None, args=["read", str(code), "-o",
+                                                       str(folder / "back.png")])
+        got = (set(at_start) | set(later)) & IMAGE_LIBRARIES
+        if run.returncode != 0 or got != {"libpng16"} or "libpng16" in at_start:
+            failures.append(f"read to PNG: status {run.returncode}, opened "
+                            f"{sorted(later)} after start, {sorted(at_start)} before")
+        elif Image.open(folder / "back.png").size != (5, 3):
+            failures.append("read to PNG: not a 5 x 3 picture")
 
         # A libgif that is no library: GIF files are refused with its name,
         # other files still convert.
