@@ -10,6 +10,7 @@ namespace {
 constexpr int kWhiteTone = 765;  // 3 * 255
 constexpr int kMargin = 2;       // error cells beside the picture
 constexpr int kMatrixValues = 64;
+constexpr ptrdiff_t kEntryBytes = sizeof(ValueDecider::Entry);
 
 constexpr BayerMatrix MakeBayer8() {
   BayerMatrix m{};  // M1 = [0]
@@ -248,6 +249,7 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
       const auto eighth = static_cast<int16_t>(d / 8);
       entry.right = entry.below_left = entry.below = entry.below_right = eighth;
     }
+    entry.right_step = entry.right * static_cast<int32_t>(kEntryBytes);
   }
   for (std::vector<int>& row : errors_) row.assign(cells, 0);
 }
@@ -341,16 +343,22 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
       // 7/16 right, 3/16 below left, 5/16 below, 1/16 below right.
       const int* const here = errors_[0].data() + kMargin;
       int* const below = errors_[1].data() + kMargin;
-      const Entry* const entries = table_.data() + max_error_;
-      // 64-bit, so that the value indexes the table without a sign
-      // extension on the serial path.
+      const auto* const entries =
+          reinterpret_cast<const char*>(table_.data() + max_error_);
+      // In bytes of the table, 64-bit: no scaling and no sign extension on
+      // the serial path.
       ptrdiff_t right = 0;  // for (x, y)
       int below_left = 0;   // for (x - 1, y + 1), less the 3/16 of x
       int below_here = 0;   // for (x, y + 1), less the 5/16 and 3/16 to come
       for (int x = 0; x < width; ++x) {
-        const ptrdiff_t v = (RawTone<kBlend>(source, k) + here[x]) + right;
-        const Entry& entry = entries[v];
-        right = entry.right;
+        // The entry of the tone and the error from above, then the step.
+        const char* const from_above =
+            entries +
+            static_cast<ptrdiff_t>(RawTone<kBlend>(source, k) + here[x]) *
+                kEntryBytes;
+        const Entry& entry =
+            *reinterpret_cast<const Entry*>(from_above + right);
+        right = entry.right_step;
         below[x - 1] = below_left + entry.below_left;
         below_left = below_here + entry.below;
         below_here = entry.below_right;

@@ -41,10 +41,17 @@ class ValueDecider {
 
   // A channel's table over the values v = tone + received error that can
   // occur: the value decided (before inversion) and the error's shares.
+  // `right_step` is Floyd-Steinberg's share for the pixel to the right as a
+  // distance in the table, in bytes: the next pixel's entry lies that far
+  // from the entry of its tone and the error from above, so the serial path
+  // from one pixel's entry to the next is an addition or two and a load,
+  // where an index into 10-byte entries took two more steps of arithmetic.
   struct Entry {
+    int32_t right_step;
     int16_t right, below_left, below, below_right;
     uint16_t value;
   };
+  static_assert(sizeof(Entry) == 16);
 
  private:
   template <int kBytesPerPixel, bool kBlend, bool kPaint>
