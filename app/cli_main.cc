@@ -12,7 +12,7 @@
 #include "app/cli_output.h"
 #include "app/cli_picture.h"
 #include "app/cli_read.h"
-#include "app/pam_writer.h"
+#include "app/picture_file.h"
 #include "app/version_text.h"
 #include "core/image_table.h"
 #include "input/decoder_registry.h"
@@ -20,7 +20,9 @@
 namespace pixtrate {
 namespace {
 
-// info and decode: one picture, described or written as it is loaded.
+// info and decode: one picture, described or written as it is loaded. The
+// PAM file goes out a row at a time: a copy of the whole picture in fresh
+// memory would cost a page fault every 4 KiB.
 int RunInfoOrDecode(const CliOptions& options) {
   ImageTable table;
   std::string reason;
@@ -29,17 +31,21 @@ int RunInfoOrDecode(const CliOptions& options) {
     return kExitFailed;
   }
   const RasterImage& image = *table.Find(SourceImage);
-  const std::string bytes =
-      options.command == CliCommand::kDecode
-          ? EncodePam(image)
-          : "width: " + std::to_string(image.width) +
-                "\nheight: " + std::to_string(image.height) +
-                "\ndepth: " + std::to_string(image.depth) +
-                "\nsource-depth: " + std::to_string(image.source_depth) +
-                "\nalpha: " +
-                (table.ImageHasAlpha(SourceImage) ? "yes" : "no") + "\n";
   CliOutput output(options.output);
-  if (!output.Open() || !output.Write(bytes) || !output.Commit()) {
+  const auto write = [&] {
+    if (options.command == CliCommand::kDecode) {
+      return WritePicture(
+          RowsOfImage(image), PictureFormat::kPam,
+          [&](std::string_view bytes) { return output.Write(bytes); });
+    }
+    return output.Write(
+        "width: " + std::to_string(image.width) +
+        "\nheight: " + std::to_string(image.height) +
+        "\ndepth: " + std::to_string(image.depth) +
+        "\nsource-depth: " + std::to_string(image.source_depth) +
+        "\nalpha: " + (table.ImageHasAlpha(SourceImage) ? "yes" : "no") + "\n");
+  };
+  if (!output.Open() || !write() || !output.Commit()) {
     Complain(output.name(), output.error());
     return kExitFailed;
   }
