@@ -39,12 +39,15 @@ constexpr size_t kHeader = sizeof(BlockHeader);
 static_assert(kHeader == 64);
 
 constexpr size_t kLargePage = size_t{2} << 20;
-// From this size on a block is mapped on its own, in large pages, though it
-// may fill only half of one: there, taking a fresh 4 KiB page costs a fault
-// for each page, and on virtual machines such a fault can take 20 us, while
-// one large page is one fault. A file of 1.5 MB read into 4 KiB pages
-// takes longer than decoding a third of it.
-constexpr size_t kMappedMinimum = size_t{1} << 20;
+// Pictures of a large page and more are mapped on their own. A file's
+// bytes are from half a large page on, though they may fill only half of
+// it: taking a fresh 4 KiB page costs a fault for each page, and on virtual
+// machines such a fault can take 20 us, while one large page is one fault.
+// A file of 1.5 MB read into 4 KiB pages took longer than decoding a third
+// of it. The file is released as soon as its picture is decoded, so the
+// rest of the large page is held only while the picture is made.
+constexpr size_t kMappedPicture = kLargePage;
+constexpr size_t kMappedFile = kLargePage / 2;
 // From this size on, the pages of a block are brought in with one call
 // before it is written.
 constexpr size_t kPopulatedMinimum = size_t{64} << 10;
@@ -177,7 +180,9 @@ uint8_t* Mapped(size_t size, bool zeroed) {
 uint8_t* Allocate(size_t size, bool zeroed) {
   if (size > SIZE_MAX / 2) return nullptr;
 #if defined(PIXTRATE_MAP_LARGE_BLOCKS)
-  if (size >= kMappedMinimum) return Mapped(size, zeroed);
+  if (size >= (zeroed ? kMappedPicture : kMappedFile)) {
+    return Mapped(size, zeroed);
+  }
 #endif
   return FromHeap(size, zeroed);
 }
