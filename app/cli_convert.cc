@@ -29,9 +29,10 @@ bool WriteSourceCode(const CliOptions& options, const OutputOptions& code,
   *reason = ConversionProblem(code, table.GetImageWidth(SourceImage),
                               table.GetImageHeight(SourceImage));
   if (!reason->empty()) return false;
-  // The picture may be repainted: it is not needed afterwards.
-  const PixelAccess access = table.OpenPixelAccess(SourceImage);
-  const PictureArrays arrays = DecidePicture(access, access, code);
+  // Only the arrays are wanted: repainting the picture would cost as much
+  // as deciding it.
+  const PictureArrays arrays =
+      DecidePicture(table.OpenPixelAccess(SourceImage), PixelAccess(), code);
   if (options.xbm_output) {
     WriteXBitmapCode(arrays, code.name, out);
   } else {

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "app/picture_file.h"
 
-#include <png.h>
-
 #include <csetjmp>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/cli_options.h"
+#include "input/png_library.h"
 
 namespace pixtrate {
 namespace {
+
+// libpng's functions once the writing has loaded them: libpng calls back
+// into this file only after that.
+const Libpng& Png() { return *LoadLibpng(); }
 
 // One row per kind of picture: its PAM tuple type and its PNG colour type.
 struct ChannelKind {
@@ -61,20 +65,21 @@ struct PngWriter {
   std::vector<png_byte> row;
 
   ~PngWriter() {
-    if (png != nullptr) png_destroy_write_struct(&png, &info);
+    if (png != nullptr) Png().png_destroy_write_struct(&png, &info);
   }
 };
 
 [[noreturn]] void QuietError(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
+  Png().png_longjmp(png, 1);
+  std::abort();  // png_longjmp never returns; its pointer's type cannot say so
 }
 void QuietWarning(png_structp, png_const_charp) {}
 
 void WriteToSink(png_structp png, png_bytep data, size_t size) {
-  auto* writer = static_cast<PngWriter*>(png_get_io_ptr(png));
+  auto* writer = static_cast<PngWriter*>(Png().png_get_io_ptr(png));
   if (!(*writer->sink)(
           std::string_view(reinterpret_cast<const char*>(data), size))) {
-    png_error(png, "write failed");
+    Png().png_error(png, "write failed");
   }
 }
 void NoFlush(png_structp) {}
@@ -82,30 +87,31 @@ void NoFlush(png_structp) {}
 bool WritePngRows(PngWriter& writer, const PictureRows& picture) {
   png_structp png = writer.png;
   png_infop info = writer.info;
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &writer, WriteToSink, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8,
-               KindOf(picture).png_color_type, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  if (setjmp(Png().JumpBuffer(png))) return false;
+  Png().png_set_write_fn(png, &writer, WriteToSink, NoFlush);
+  Png().png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                     static_cast<png_uint_32>(picture.height), 8,
+                     KindOf(picture).png_color_type, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  Png().png_write_info(png, info);
   for (int y = 0; y < picture.height; ++y) {
     picture.fill_row(y, writer.row.data());
-    png_write_row(png, writer.row.data());
+    Png().png_write_row(png, writer.row.data());
   }
-  png_write_end(png, info);
+  Png().png_write_end(png, info);
   return true;
 }
 
 bool WritePng(const PictureRows& picture, const ByteSink& sink) {
+  if (LoadLibpng() == nullptr) return false;
   PngWriter writer;
   writer.sink = &sink;
   writer.row.resize(static_cast<size_t>(picture.width) *
                     static_cast<size_t>(picture.channels));
-  writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                       QuietError, QuietWarning);
+  writer.png = Png().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                             QuietError, QuietWarning);
   if (writer.png == nullptr) return false;
-  writer.info = png_create_info_struct(writer.png);
+  writer.info = Png().png_create_info_struct(writer.png);
   if (writer.info == nullptr) return false;
   return WritePngRows(writer, picture);
 }

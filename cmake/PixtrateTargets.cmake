@@ -36,10 +36,23 @@ function(pixtrate_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   pixtrate_setup_target(${name})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}"
-    DISCOVERY_TIMEOUT 60)
+  # Only the properties given: an empty ENVIRONMENT would take the word
+  # after it, LABELS, as its value, and the labels would be lost.
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENV)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES ENVIRONMENT "${ARG_ENV}" ${labels}
+      DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES ${labels}
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # pixtrate_add_benchmark(<name> SOURCES ... [LIBS ...]) — built, never run by CTest.

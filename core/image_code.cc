@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/array_layouts.h"
+#include "core/memory_block.h"
 #include "core/packed_array.h"
 #include "core/pixel_formats.h"
 #include "core/value_decider.h"
@@ -68,8 +69,12 @@ PictureArrays DecidePicture(const PixelAccess& source,
   const size_t header = static_cast<size_t>(layout.size_bytes);
   const std::vector<uint8_t> size = SizeEntries(options.layout, width, height);
   for (int p = 0; p < planes; ++p) {
-    std::vector<uint8_t>& array = picture.arrays.emplace_back(
-        header + layout.Length(width, height, format.bits), 0);
+    // Its pages come in with one call, not a fault each as it is zeroed.
+    const size_t length = header + layout.Length(width, height, format.bits);
+    std::vector<uint8_t>& array = picture.arrays.emplace_back();
+    array.reserve(length);
+    BringInPages(array.data(), length);
+    array.resize(length);
     std::copy(size.begin(), size.end(), array.begin());
   }
 
@@ -78,7 +83,8 @@ PictureArrays DecidePicture(const PixelAccess& source,
   std::vector<uint16_t> values(static_cast<size_t>(width) + kValueRowSlack, 0);
   std::vector<uint16_t> plane(planes > 1 ? values.size() : 0, 0);
   for (int y = 0; y < height; ++y) {
-    decider.DecideRow(source.PixelAddress(0, y), target.PixelAddress(0, y),
+    decider.DecideRow(source.PixelAddress(0, y),
+                      target.IsOpen() ? target.PixelAddress(0, y) : nullptr,
                       values.data());
     if (planes == 1) {
       layout.Arrange(values.data(), y, width, height, format.bits,

@@ -46,7 +46,8 @@ std::string ConversionProblem(const OutputOptions& options, int width,
 // Decides every pixel of `source` by `options` into its arrays, writes the
 // repainted picture (the colours the display shows, alpha kept) into
 // `target`, which may be the same picture, and calls `row_hook` after each
-// row. `target` must have the size and depth of `source`.
+// row. `target` must have the size and depth of `source`, or be closed
+// (PixelAccess()) when only the arrays are wanted.
 PictureArrays DecidePicture(const PixelAccess& source,
                             const PixelAccess& target,
                             const OutputOptions& options,

@@ -10,6 +10,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 // Under AddressSanitizer every block comes from the heap, where the
@@ -29,11 +30,47 @@ namespace {
 // Every block follows a header that says how it was had.
 struct alignas(64) BlockHeader {
   size_t mapped_length;  // 0 for a block from the heap
+  // A picture's mapping is kept after release for the next of its length;
+  // a file's is unmapped at once, so that it is not held beside the picture
+  // decoded from it.
+  bool keep;
 };
 constexpr size_t kHeader = sizeof(BlockHeader);
 static_assert(kHeader == 64);
 
 constexpr size_t kLargePage = size_t{2} << 20;
+// Pictures of a large page and more are mapped on their own. A file's
+// bytes are from half a large page on, though they may fill only half of
+// it: taking a fresh 4 KiB page costs a fault for each page, and on virtual
+// machines such a fault can take 20 us, while one large page is one fault.
+// A file of 1.5 MB read into 4 KiB pages took longer than decoding a third
+// of it. The file is released as soon as its picture is decoded, so the
+// rest of the large page is held only while the picture is made.
+constexpr size_t kMappedPicture = kLargePage;
+constexpr size_t kMappedFile = kLargePage / 2;
+// From this size on, the pages of a block are brought in with one call
+// before it is written.
+constexpr size_t kPopulatedMinimum = size_t{64} << 10;
+
+// Every page of a block that is about to be written whole, in one call
+// instead of a fault at the first touch of each page. Only a hint: kernels
+// before 5.14 refuse it, and the faults then come as before.
+void Populate(void* start, size_t length) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (length < kPopulatedMinimum) return;
+  const uintptr_t first =
+      (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+  const uintptr_t end =
+      (reinterpret_cast<uintptr_t>(start) + length) & ~(page - 1);
+  if (end > first) {
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  }
+#else
+  (void)start;
+  (void)length;
+#endif
+}
 
 BlockHeader* HeaderOf(uint8_t* block) {
   return reinterpret_cast<BlockHeader*>(block - kHeader);
@@ -45,18 +82,19 @@ uint8_t* FromHeap(size_t size, bool zeroed) {
   void* memory = nullptr;
   if (posix_memalign(&memory, kHeader, size + kHeader) != 0) return nullptr;
   auto* bytes = static_cast<uint8_t*>(memory);
-  new (memory) BlockHeader{0};
+  new (memory) BlockHeader{0, false};
   uint8_t* block = bytes + kHeader;
+  Populate(block, size);
   if (zeroed) std::memset(block, 0, size);
   return block;
 }
 
 #if defined(PIXTRATE_MAP_LARGE_BLOCKS)
-// The last two released mappings, kept for the next blocks of the same
-// length: pictures of one size come and go in turns (a load reads the file
-// and fills the picture, a size change replaces the working picture and its
-// preview), and a fresh mapping costs a fault for every page on first touch.
-// Only mappings up to a modest size are kept.
+// The last two released mappings of pictures, kept for the next blocks of
+// the same length: pictures of one size come and go in turns (a size change
+// replaces the working picture and its preview), and a fresh mapping costs a
+// fault for every page on first touch. Only mappings up to a modest size are
+// kept.
 class SpareMappings {
  public:
   static constexpr size_t kMostKept = size_t{64} << 20;
@@ -112,6 +150,7 @@ uint8_t* Mapped(size_t size, bool zeroed) {
   const size_t length =
       (size + kHeader + kLargePage - 1) / kLargePage * kLargePage;
   if (void* kept = Spare().Take(length)) {
+    new (kept) BlockHeader{length, zeroed};
     auto* block = static_cast<uint8_t*>(kept) + kHeader;
     if (zeroed) std::memset(block, 0, size);
     return block;
@@ -132,7 +171,8 @@ uint8_t* Mapped(size_t size, bool zeroed) {
 #if defined(MADV_HUGEPAGE)
   madvise(aligned, length, MADV_HUGEPAGE);  // a hint
 #endif
-  new (aligned) BlockHeader{length};  // fresh mappings are already zeroed
+  Populate(aligned, length);
+  new (aligned) BlockHeader{length, zeroed};  // fresh mappings are zeroed
   return aligned + kHeader;
 }
 #endif
@@ -140,7 +180,9 @@ uint8_t* Mapped(size_t size, bool zeroed) {
 uint8_t* Allocate(size_t size, bool zeroed) {
   if (size > SIZE_MAX / 2) return nullptr;
 #if defined(PIXTRATE_MAP_LARGE_BLOCKS)
-  if (size >= kLargePage) return Mapped(size, zeroed);
+  if (size >= (zeroed ? kMappedPicture : kMappedFile)) {
+    return Mapped(size, zeroed);
+  }
 #endif
   return FromHeap(size, zeroed);
 }
@@ -149,6 +191,8 @@ uint8_t* Allocate(size_t size, bool zeroed) {
 
 uint8_t* AllocateBlock(size_t size) { return Allocate(size, true); }
 
+void BringInPages(void* start, size_t length) { Populate(start, length); }
+
 uint8_t* AllocateUnfilledBlock(size_t size) { return Allocate(size, false); }
 
 void ReleaseBlock(uint8_t* block) {
@@ -156,7 +200,11 @@ void ReleaseBlock(uint8_t* block) {
   BlockHeader* header = HeaderOf(block);
 #if defined(PIXTRATE_MAP_LARGE_BLOCKS)
   if (header->mapped_length != 0) {
-    Spare().Keep(header, header->mapped_length);
+    if (header->keep) {
+      Spare().Keep(header, header->mapped_length);
+    } else {
+      munmap(header, header->mapped_length);
+    }
     return;
   }
 #endif

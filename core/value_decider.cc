@@ -10,6 +10,7 @@ namespace {
 constexpr int kWhiteTone = 765;  // 3 * 255
 constexpr int kMargin = 2;       // error cells beside the picture
 constexpr int kMatrixValues = 64;
+constexpr ptrdiff_t kEntryBytes = sizeof(ValueDecider::Entry);
 
 constexpr BayerMatrix MakeBayer8() {
   BayerMatrix m{};  // M1 = [0]
@@ -130,6 +131,7 @@ ValueDecider::Entry ValueDecider::MakeEntry(int value, int d, Dither dither) {
     const auto eighth = static_cast<int16_t>(d / 8);
     entry.right = entry.below_left = entry.below = entry.below_right = eighth;
   }
+  entry.right_step = entry.right * static_cast<int32_t>(kEntryBytes);
   return entry;
 }
 
@@ -160,6 +162,10 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
       dither_ == Dither::kFloydSteinberg || dither_ == Dither::kAtkinson;
   const size_t cells = static_cast<size_t>(width) + 2 * kMargin;
 
+  // Only the tables of the chosen dithering are made: the Bayer tables
+  // alone are tens of kilobytes, which a one-picture conversion would write
+  // for nothing.
+  const bool bayer = dither_ == Dither::kBayer;
   if (format_.kind == FormatKind::kRgb565) {
     flip_ = invert ? 0xFFFF : 0;
     for (int t = 0; t < 2; ++t) {
@@ -167,11 +173,13 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
       for (int c = 0; c < 256; ++c) {
         channel_plain_[t][c] = static_cast<uint8_t>((2 * m * c + 255) / 510);
       }
-      channel_bayer_[t].resize(kMatrixValues * 256);
-      for (int M = 0; M < kMatrixValues; ++M) {
-        for (int c = 0; c < 256; ++c) {
-          channel_bayer_[t][M * 256 + c] = static_cast<uint8_t>(
-              (128 * m * c + 255 * (2 * M + 1)) / (128 * 255));
+      if (bayer) {
+        channel_bayer_[t].resize(kMatrixValues * 256);
+        for (int M = 0; M < kMatrixValues; ++M) {
+          for (int c = 0; c < 256; ++c) {
+            channel_bayer_[t][M * 256 + c] = static_cast<uint8_t>(
+                (128 * m * c + 255 * (2 * M + 1)) / (128 * 255));
+          }
         }
       }
       if (diffuse) {
@@ -227,11 +235,11 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
   const int levels = format_.levels;
   const int k = mono ? 0 : kWhiteTone / (levels - 1);
   plain_.resize(kWhiteTone + 1);
-  bayer_.resize(kMatrixValues * (kWhiteTone + 1));
+  if (bayer) bayer_.resize(kMatrixValues * (kWhiteTone + 1));
   for (int s = 0; s <= kWhiteTone; ++s) {
     const int value = mono ? s <= light_above : (2 * s + k) / (2 * k);
     plain_[s] = written_[static_cast<size_t>(value)];
-    for (int M = 0; M < kMatrixValues; ++M) {
+    for (int M = 0; bayer && M < kMatrixValues; ++M) {
       // Mono: light when 64 * s > 3N * (2M + 1), so that the matrix spreads
       // 64 thresholds evenly around 3N.
       const int by_matrix = mono ? 64 * s <= light_above * (2 * M + 1)
@@ -266,7 +274,11 @@ void ValueDecider::DecideRow(const uint8_t* source, uint8_t* target,
     switch (format_.kind) {
       case FormatKind::kMono:
       case FormatKind::kGrey:
-        DecideToneRow<kBytesPerPixel, kBlend>(source, target, values);
+        if (target != nullptr) {
+          DecideToneRow<kBytesPerPixel, kBlend, true>(source, target, values);
+        } else {
+          DecideToneRow<kBytesPerPixel, kBlend, false>(source, target, values);
+        }
         return;
       case FormatKind::kRgb565:
         DecideRgbRow<kBytesPerPixel, kBlend>(source, target, values);
@@ -289,8 +301,9 @@ void ValueDecider::DecideRow(const uint8_t* source, uint8_t* target,
 // Each path reads a pixel, decides it and paints it in one loop: the reads
 // and writes run alongside the decisions instead of in passes of their own.
 // Decisions are table look-ups, not branches: dithered decisions follow no
-// pattern a branch predictor could learn.
-template <int kBytesPerPixel, bool kBlend>
+// pattern a branch predictor could learn. Painting is a loop of its own when
+// nothing is painted: it costs as much as the decision.
+template <int kBytesPerPixel, bool kBlend, bool kPaint>
 void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
                                  uint16_t* values) {
   const int width = width_;  // `values` may alias any member
@@ -305,9 +318,11 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
       for (int x = 0; x < width; ++x) {
         const uint16_t w = plain[RawTone<kBlend>(source, k)];
         values[x] = w;
-        Paint<kBytesPerPixel>(source, target, paint[w]);
+        if constexpr (kPaint) {
+          Paint<kBytesPerPixel>(source, target, paint[w]);
+          target += kBytesPerPixel;
+        }
         source += kBytesPerPixel;
-        target += kBytesPerPixel;
       }
       return;
     }
@@ -321,9 +336,11 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
       for (int x = 0; x < width; ++x) {
         const uint16_t w = columns[x & 7][RawTone<kBlend>(source, k)];
         values[x] = w;
-        Paint<kBytesPerPixel>(source, target, paint[w]);
+        if constexpr (kPaint) {
+          Paint<kBytesPerPixel>(source, target, paint[w]);
+          target += kBytesPerPixel;
+        }
         source += kBytesPerPixel;
-        target += kBytesPerPixel;
       }
       return;
     }
@@ -340,24 +357,32 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
       // 7/16 right, 3/16 below left, 5/16 below, 1/16 below right.
       const int* const here = errors_[0].data() + kMargin;
       int* const below = errors_[1].data() + kMargin;
-      const Entry* const entries = table_.data() + max_error_;
-      // 64-bit, so that the value indexes the table without a sign
-      // extension on the serial path.
+      const auto* const entries =
+          reinterpret_cast<const char*>(table_.data() + max_error_);
+      // In bytes of the table, 64-bit: no scaling and no sign extension on
+      // the serial path.
       ptrdiff_t right = 0;  // for (x, y)
       int below_left = 0;   // for (x - 1, y + 1), less the 3/16 of x
       int below_here = 0;   // for (x, y + 1), less the 5/16 and 3/16 to come
       for (int x = 0; x < width; ++x) {
-        const ptrdiff_t v = (RawTone<kBlend>(source, k) + here[x]) + right;
-        const Entry& entry = entries[v];
-        right = entry.right;
+        // The entry of the tone and the error from above, then the step.
+        const char* const from_above =
+            entries +
+            static_cast<ptrdiff_t>(RawTone<kBlend>(source, k) + here[x]) *
+                kEntryBytes;
+        const Entry& entry =
+            *reinterpret_cast<const Entry*>(from_above + right);
+        right = entry.right_step;
         below[x - 1] = below_left + entry.below_left;
         below_left = below_here + entry.below;
         below_here = entry.below_right;
         const uint16_t w = written[entry.value];
         values[x] = w;
-        Paint<kBytesPerPixel>(source, target, paint[w]);
+        if constexpr (kPaint) {
+          Paint<kBytesPerPixel>(source, target, paint[w]);
+          target += kBytesPerPixel;
+        }
         source += kBytesPerPixel;
-        target += kBytesPerPixel;
       }
       below[width - 1] = below_left;
       // The row below, now complete in every cell, becomes the current one.
@@ -393,9 +418,11 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
         below2[x] = share;
         const uint16_t w = written[entry.value];
         values[x] = w;
-        Paint<kBytesPerPixel>(source, target, paint[w]);
+        if constexpr (kPaint) {
+          Paint<kBytesPerPixel>(source, target, paint[w]);
+          target += kBytesPerPixel;
+        }
         source += kBytesPerPixel;
-        target += kBytesPerPixel;
       }
       below[width - 1] += below_left;
       std::rotate(errors_.begin(), errors_.begin() + 1, errors_.end());
@@ -585,6 +612,7 @@ void ValueDecider::DecideRgbRow(const uint8_t* source, uint8_t* target,
   // The display's colour of each word, the alpha kept. The values are all
   // decided first, so a row converted in place is read before it is
   // painted.
+  if (target == nullptr) return;
   for (int x = 0; x < width; ++x) {
     const unsigned w = values[x];
     const uint32_t color = uint32_t{widen5_[w & 31]} |
@@ -630,6 +658,7 @@ void ValueDecider::DecidePlanesRow(const uint8_t* source, uint8_t* target,
       values[x] = decide(v, d);
     }
   }
+  if (target == nullptr) return;
   const uint32_t* const paint = paint_.data();
   for (int x = 0; x < width; ++x) {
     Paint<kBytesPerPixel>(source + x * kBytesPerPixel,

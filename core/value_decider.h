@@ -35,21 +35,29 @@ class ValueDecider {
   ValueDecider(const OutputOptions& options, int width, int bytes_per_pixel);
 
   // Decides the next row: values[x] for each pixel; `values` has room for
-  // `width` entries. `source` and `target` may be the same row.
+  // `width` entries. `source` and `target` may be the same row; a null
+  // `target` is painted nothing.
   void DecideRow(const uint8_t* source, uint8_t* target, uint16_t* values);
 
   // A channel's table over the values v = tone + received error that can
   // occur: the value decided (before inversion) and the error's shares.
+  // `right_step` is Floyd-Steinberg's share for the pixel to the right as a
+  // distance in the table, in bytes: the next pixel's entry lies that far
+  // from the entry of its tone and the error from above, so the serial path
+  // from one pixel's entry to the next is an addition or two and a load,
+  // where an index into 10-byte entries took two more steps of arithmetic.
   struct Entry {
+    int32_t right_step;
     int16_t right, below_left, below, below_right;
     uint16_t value;
   };
+  static_assert(sizeof(Entry) == 16);
 
  private:
   static Entry MakeEntry(int value, int d, Dither dither);
   template <int kBytesPerPixel, bool kBlend, bool kFloyd>
   void DiffuseRgb(const uint8_t* source, uint16_t* values);
-  template <int kBytesPerPixel, bool kBlend>
+  template <int kBytesPerPixel, bool kBlend, bool kPaint>
   void DecideToneRow(const uint8_t* source, uint8_t* target, uint16_t* values);
   template <int kBytesPerPixel, bool kBlend>
   void DecideRgbRow(const uint8_t* source, uint8_t* target, uint16_t* values);

@@ -5,9 +5,38 @@
 #include <cstring>
 
 #include "input/picture_limits.h"
+#include "input/shared_library.h"
 
 namespace pixtrate {
 namespace {
+
+#define PIXTRATE_LIBGIF_FUNCTIONS(F) \
+  F(DGifOpen)                        \
+  F(DGifCloseFile)                   \
+  F(DGifGetRecordType)               \
+  F(DGifGetExtension)                \
+  F(DGifGetExtensionNext)            \
+  F(DGifExtensionToGCB)              \
+  F(DGifGetImageDesc)                \
+  F(GifFreeSavedImages)              \
+  F(DGifGetLine)                     \
+  F(DGifGetCode)                     \
+  F(DGifGetCodeNext)
+
+struct Libgif {
+  PIXTRATE_LIBGIF_FUNCTIONS(PIXTRATE_FUNCTION_ENTRY)
+};
+
+const Libgif* LoadLibgif() {
+  static const Libgif* const functions = LoadFunctions<Libgif>(
+      PIXTRATE_LIBGIF, [](const SharedLibrary& library, Libgif& table) {
+        return PIXTRATE_LIBGIF_FUNCTIONS(PIXTRATE_FIND_FUNCTION) true;
+      });
+  return functions;
+}
+
+// giflib's functions once Open has loaded them.
+const Libgif& Gif() { return *LoadLibgif(); }
 
 // Interlaced frames store every 8th row from row 0, then every 8th from
 // row 4, every 4th from row 2 and every 2nd from row 1.
@@ -34,7 +63,7 @@ uint8_t* GifCanvas::Row(int y) const {
 }
 
 GifStream::~GifStream() {
-  if (gif_ != nullptr) DGifCloseFile(gif_, nullptr);
+  if (gif_ != nullptr) Gif().DGifCloseFile(gif_, nullptr);
 }
 
 bool GifStream::HasSignature(std::span<const uint8_t> bytes) {
@@ -52,10 +81,15 @@ int GifStream::Read(GifFileType* gif, GifByteType* out, int count) {
 }
 
 bool GifStream::Open(std::span<const uint8_t> bytes, LoadFailure* failure) {
+  if (LoadLibgif() == nullptr) {
+    *failure = LoadFailure::Unsupported("GIF: its library " PIXTRATE_LIBGIF
+                                        " cannot be loaded");
+    return false;
+  }
   bytes_ = bytes;
   offset_ = 0;
   int error = 0;
-  gif_ = DGifOpen(this, Read, &error);
+  gif_ = Gif().DGifOpen(this, Read, &error);
   if (gif_ == nullptr) {
     *failure = error == D_GIF_ERR_NOT_ENOUGH_MEM ? LoadFailure::kNoMemory
                                                  : LoadFailure::kBadHeader;
@@ -77,7 +111,7 @@ bool GifStream::NextFrame(GifFrame* frame, LoadFailure* failure) {
                                NO_TRANSPARENT_COLOR};
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return false;
+    if (Gif().DGifGetRecordType(gif_, &type) == GIF_ERROR) return false;
     if (type == TERMINATE_RECORD_TYPE) {
       *failure = LoadFailure::kNone;
       return false;
@@ -85,22 +119,24 @@ bool GifStream::NextFrame(GifFrame* frame, LoadFailure* failure) {
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif_, &code, &block) == GIF_ERROR) return false;
+      if (Gif().DGifGetExtension(gif_, &code, &block) == GIF_ERROR)
+        return false;
       if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
-          DGifExtensionToGCB(block[0], block + 1, &control) == GIF_ERROR) {
+          Gif().DGifExtensionToGCB(block[0], block + 1, &control) ==
+              GIF_ERROR) {
         return false;
       }
       while (block != nullptr) {
-        if (DGifGetExtensionNext(gif_, &block) == GIF_ERROR) return false;
+        if (Gif().DGifGetExtensionNext(gif_, &block) == GIF_ERROR) return false;
       }
       continue;
     }
     if (type != IMAGE_DESC_RECORD_TYPE) return false;
-    if (DGifGetImageDesc(gif_) == GIF_ERROR) return false;
+    if (Gif().DGifGetImageDesc(gif_) == GIF_ERROR) return false;
     // giflib keeps a record of every frame read, which only slurping needs.
     // Its count is not reset by the freeing, and the next frame's record
     // goes at that index, so it is reset here.
-    GifFreeSavedImages(gif_);
+    Gif().GifFreeSavedImages(gif_);
     gif_->ImageCount = 0;
     const GifImageDesc& desc = gif_->Image;
     frame->left = desc.Left;
@@ -145,7 +181,8 @@ bool GifStream::DrawFrame(const GifFrame& frame, const GifCanvas& canvas) {
   const int last = std::clamp(canvas.width - frame.left, first, frame.width);
   const int bpp = canvas.bytes_per_pixel;
   for (int n = 0; n < frame.height; ++n) {
-    if (DGifGetLine(gif_, row_.data(), frame.width) == GIF_ERROR) return false;
+    if (Gif().DGifGetLine(gif_, row_.data(), frame.width) == GIF_ERROR)
+      return false;
     const int y =
         frame.top + (frame.interlaced ? InterlacedRow(n, frame.height) : n);
     if (y < 0 || y >= canvas.height) continue;
@@ -163,9 +200,9 @@ bool GifStream::DrawFrame(const GifFrame& frame, const GifCanvas& canvas) {
 bool GifStream::SkipFrame() {
   int code_size = 0;
   GifByteType* block = nullptr;
-  if (DGifGetCode(gif_, &code_size, &block) == GIF_ERROR) return false;
+  if (Gif().DGifGetCode(gif_, &code_size, &block) == GIF_ERROR) return false;
   while (block != nullptr) {
-    if (DGifGetCodeNext(gif_, &block) == GIF_ERROR) return false;
+    if (Gif().DGifGetCodeNext(gif_, &block) == GIF_ERROR) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // Raw JPEG 2000 codestreams through OpenJPEG 2.5, from the bytes in memory.
 // The codestream is decoded in the probe, which accepts it only when it
 // yields three or four components; the decode step copies the planes.
+// OpenJPEG is opened with the first codestream.
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -12,9 +13,46 @@
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
 #include "input/reader_operations.h"
+#include "input/shared_library.h"
 
 namespace pixtrate {
 namespace {
+
+#define PIXTRATE_LIBOPENJP2_FUNCTIONS(F) \
+  F(opj_create_decompress)               \
+  F(opj_destroy_codec)                   \
+  F(opj_set_info_handler)                \
+  F(opj_set_warning_handler)             \
+  F(opj_set_error_handler)               \
+  F(opj_set_default_decoder_parameters)  \
+  F(opj_setup_decoder)                   \
+  F(opj_decoder_set_strict_mode)         \
+  F(opj_stream_create)                   \
+  F(opj_stream_destroy)                  \
+  F(opj_stream_set_user_data)            \
+  F(opj_stream_set_user_data_length)     \
+  F(opj_stream_set_read_function)        \
+  F(opj_stream_set_skip_function)        \
+  F(opj_stream_set_seek_function)        \
+  F(opj_read_header)                     \
+  F(opj_decode)                          \
+  F(opj_end_decompress)                  \
+  F(opj_image_destroy)
+
+struct Libopenjp2 {
+  PIXTRATE_LIBOPENJP2_FUNCTIONS(PIXTRATE_FUNCTION_ENTRY)
+};
+
+const Libopenjp2* LoadLibopenjp2() {
+  static const Libopenjp2* const functions = LoadFunctions<Libopenjp2>(
+      PIXTRATE_LIBOPENJP2, [](const SharedLibrary& library, Libopenjp2& table) {
+        return PIXTRATE_LIBOPENJP2_FUNCTIONS(PIXTRATE_FIND_FUNCTION) true;
+      });
+  return functions;
+}
+
+// OpenJPEG's functions once the probe has loaded them.
+const Libopenjp2& Openjp2() { return *LoadLibopenjp2(); }
 
 // Start of codestream followed by the image and tile size marker. Files in
 // the JP2 box format start with their signature box and are not read.
@@ -32,7 +70,7 @@ struct Jpeg2000Data : DecoderData {
   opj_image_t* image = nullptr;
 
   ~Jpeg2000Data() override {
-    if (image != nullptr) opj_image_destroy(image);
+    if (image != nullptr) Openjp2().opj_image_destroy(image);
   }
 };
 
@@ -43,9 +81,9 @@ struct ProbeResources {
   opj_image_t* image = nullptr;
 
   ~ProbeResources() {
-    if (image != nullptr) opj_image_destroy(image);
-    if (stream != nullptr) opj_stream_destroy(stream);
-    if (codec != nullptr) opj_destroy_codec(codec);
+    if (image != nullptr) Openjp2().opj_image_destroy(image);
+    if (stream != nullptr) Openjp2().opj_stream_destroy(stream);
+    if (codec != nullptr) Openjp2().opj_destroy_codec(codec);
   }
 };
 
@@ -88,28 +126,29 @@ void Quiet(const char*, void*) {}
 
 bool DecodeCodestream(DecodeState& state, ProbeResources& r,
                       MemoryStream& memory) {
-  r.codec = opj_create_decompress(OPJ_CODEC_J2K);
+  r.codec = Openjp2().opj_create_decompress(OPJ_CODEC_J2K);
   if (r.codec == nullptr) return false;
-  opj_set_info_handler(r.codec, Quiet, nullptr);
-  opj_set_warning_handler(r.codec, Quiet, nullptr);
-  opj_set_error_handler(r.codec, Quiet, nullptr);
+  Openjp2().opj_set_info_handler(r.codec, Quiet, nullptr);
+  Openjp2().opj_set_warning_handler(r.codec, Quiet, nullptr);
+  Openjp2().opj_set_error_handler(r.codec, Quiet, nullptr);
   opj_dparameters_t parameters;
-  opj_set_default_decoder_parameters(&parameters);  // all layers, full size
-  if (!opj_setup_decoder(r.codec, &parameters)) return false;
+  Openjp2().opj_set_default_decoder_parameters(
+      &parameters);  // all layers, full size
+  if (!Openjp2().opj_setup_decoder(r.codec, &parameters)) return false;
   // In its strict mode OpenJPEG refuses a codestream that is cut short, even
   // one that lacks only its end marker; outside it, it decodes what is there
   // and the rest of the picture stays 0, as for any decode that stops early.
-  if (!opj_decoder_set_strict_mode(r.codec, OPJ_FALSE)) return false;
+  if (!Openjp2().opj_decoder_set_strict_mode(r.codec, OPJ_FALSE)) return false;
 
-  r.stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+  r.stream = Openjp2().opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
   if (r.stream == nullptr) return false;
-  opj_stream_set_user_data(r.stream, &memory, nullptr);
-  opj_stream_set_user_data_length(r.stream, memory.size);
-  opj_stream_set_read_function(r.stream, ReadMemory);
-  opj_stream_set_skip_function(r.stream, SkipMemory);
-  opj_stream_set_seek_function(r.stream, SeekMemory);
+  Openjp2().opj_stream_set_user_data(r.stream, &memory, nullptr);
+  Openjp2().opj_stream_set_user_data_length(r.stream, memory.size);
+  Openjp2().opj_stream_set_read_function(r.stream, ReadMemory);
+  Openjp2().opj_stream_set_skip_function(r.stream, SkipMemory);
+  Openjp2().opj_stream_set_seek_function(r.stream, SeekMemory);
 
-  if (!opj_read_header(r.stream, r.codec, &r.image)) {
+  if (!Openjp2().opj_read_header(r.stream, r.codec, &r.image)) {
     state.failure = LoadFailure::kBadHeader;
     return false;
   }
@@ -126,8 +165,8 @@ bool DecodeCodestream(DecodeState& state, ProbeResources& r,
   if (!AcceptPictureSize(state, image->x1 - image->x0, image->y1 - image->y0)) {
     return false;
   }
-  if (!opj_decode(r.codec, r.stream, r.image) ||
-      !opj_end_decompress(r.codec, r.stream)) {
+  if (!Openjp2().opj_decode(r.codec, r.stream, r.image) ||
+      !Openjp2().opj_end_decompress(r.codec, r.stream)) {
     state.failure = LoadFailure::kBadHeader;
     return false;
   }
@@ -145,6 +184,12 @@ bool ProbeJpeg2000(DecodeState& state) {
   }
   if (state.bytes.size() < 5 ||
       std::memcmp(state.bytes.data(), kCodestreamStart, 4) != 0) {
+    return false;
+  }
+  if (LoadLibopenjp2() == nullptr) {
+    state.failure = LoadFailure::Unsupported(
+        "JPEG 2000 codestream: its library " PIXTRATE_LIBOPENJP2
+        " cannot be loaded");
     return false;
   }
   MemoryStream memory{state.bytes.data(), state.bytes.size(), 0};

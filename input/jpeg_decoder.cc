@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // JPEG files through libjpeg-turbo's libjpeg 6b interface, from the bytes in
 // memory. Greyscale and colour files give 24-bit pictures; CMYK and YCCK files
-// are converted to RGB.
+// are converted to RGB. libjpeg is opened with the first JPEG file.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +13,33 @@
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
 #include "input/reader_operations.h"
+#include "input/shared_library.h"
 
 namespace pixtrate {
 namespace {
+
+#define PIXTRATE_LIBJPEG_FUNCTIONS(F) \
+  F(jpeg_std_error)                   \
+  F(jpeg_CreateDecompress)            \
+  F(jpeg_destroy_decompress)          \
+  F(jpeg_resync_to_restart)           \
+  F(jpeg_read_header)                 \
+  F(jpeg_calc_output_dimensions)      \
+  F(jpeg_start_decompress)            \
+  F(jpeg_read_scanlines)              \
+  F(jpeg_finish_decompress)
+
+struct Libjpeg {
+  PIXTRATE_LIBJPEG_FUNCTIONS(PIXTRATE_FUNCTION_ENTRY)
+};
+
+const Libjpeg* LoadLibjpeg() {
+  static const Libjpeg* const functions = LoadFunctions<Libjpeg>(
+      PIXTRATE_LIBJPEG, [](const SharedLibrary& library, Libjpeg& table) {
+        return PIXTRATE_LIBJPEG_FUNCTIONS(PIXTRATE_FIND_FUNCTION) true;
+      });
+  return functions;
+}
 
 // A progressive file of thousands of tiny scans costs a full pass over the
 // coefficients for each scan; real encoders write a dozen or so.
@@ -24,6 +48,7 @@ constexpr int kMaxScans = 500;
 constexpr JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
 struct JpegData : DecoderData {
+  const Libjpeg* jpeg = nullptr;
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr error_manager{};
   jpeg_source_mgr source{};
@@ -36,7 +61,7 @@ struct JpegData : DecoderData {
   JSAMPLE* cmyk_row = nullptr;  // one row of four samples per pixel
 
   ~JpegData() override {
-    if (created) jpeg_destroy_decompress(&cinfo);
+    if (created) jpeg->jpeg_destroy_decompress(&cinfo);
     std::free(cmyk_row);
   }
 };
@@ -106,9 +131,11 @@ void CheckScanCount(j_common_ptr cinfo) {
 // Everything from here to the library calls holds no object with a
 // destructor: a longjmp out of libjpeg skips destructors.
 bool ReadHeader(DecodeState& state, JpegData* data) {
+  const Libjpeg& jpeg = *data->jpeg;
   jpeg_decompress_struct* cinfo = &data->cinfo;
   if (setjmp(data->jump)) return false;
-  jpeg_create_decompress(cinfo);
+  // What the jpeg_create_decompress macro expands to.
+  jpeg.jpeg_CreateDecompress(cinfo, JPEG_LIB_VERSION, sizeof *cinfo);
   data->created = true;
   cinfo->client_data = data;
   cinfo->progress = &data->progress;
@@ -116,13 +143,13 @@ bool ReadHeader(DecodeState& state, JpegData* data) {
   data->source.init_source = InitSource;
   data->source.fill_input_buffer = FillInputBuffer;
   data->source.skip_input_data = SkipInputData;
-  data->source.resync_to_restart = jpeg_resync_to_restart;
+  data->source.resync_to_restart = jpeg.jpeg_resync_to_restart;
   data->source.term_source = TermSource;
   data->source.next_input_byte = state.bytes.data();
   data->source.bytes_in_buffer = state.bytes.size();
   cinfo->src = &data->source;
 
-  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  if (jpeg.jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
   if (!AcceptPictureSize(state, cinfo->image_width, cinfo->image_height)) {
     return false;
   }
@@ -147,7 +174,7 @@ bool ReadHeader(DecodeState& state, JpegData* data) {
           "JPEG of an unknown colour space: not supported");
       return false;
   }
-  jpeg_calc_output_dimensions(cinfo);
+  jpeg.jpeg_calc_output_dimensions(cinfo);
   if (data->cmyk) {
     data->cmyk_row = static_cast<JSAMPLE*>(
         std::malloc(static_cast<size_t>(cinfo->output_width) * 4));
@@ -156,7 +183,7 @@ bool ReadHeader(DecodeState& state, JpegData* data) {
       return false;
     }
   }
-  jpeg_start_decompress(cinfo);
+  jpeg.jpeg_start_decompress(cinfo);
   return true;
 }
 
@@ -178,6 +205,7 @@ void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width,
 }
 
 bool ReadRows(JpegData* data, uint8_t* pixels, size_t stride, int flags) {
+  const Libjpeg& jpeg = *data->jpeg;
   jpeg_decompress_struct* cinfo = &data->cinfo;
   if (setjmp(data->jump)) return false;
   const int height = static_cast<int>(cinfo->output_height);
@@ -185,13 +213,13 @@ bool ReadRows(JpegData* data, uint8_t* pixels, size_t stride, int flags) {
     uint8_t* row = TargetRow(pixels, stride, height,
                              static_cast<int>(cinfo->output_scanline), flags);
     JSAMPROW sample_row = data->cmyk ? data->cmyk_row : row;
-    if (jpeg_read_scanlines(cinfo, &sample_row, 1) != 1) return false;
+    if (jpeg.jpeg_read_scanlines(cinfo, &sample_row, 1) != 1) return false;
     if (data->cmyk) {
       CmykRowToBgr(data->cmyk_row, row, cinfo->output_width,
                    data->inverted_cmyk);
     }
   }
-  jpeg_finish_decompress(cinfo);
+  jpeg.jpeg_finish_decompress(cinfo);
   return !data->cut_short;
 }
 
@@ -200,8 +228,15 @@ bool ProbeJpeg(DecodeState& state) {
       state.bytes[1] != 0xD8) {
     return false;
   }
+  const Libjpeg* jpeg = LoadLibjpeg();
+  if (jpeg == nullptr) {
+    state.failure = LoadFailure::Unsupported(
+        "JPEG: its library " PIXTRATE_LIBJPEG " cannot be loaded");
+    return false;
+  }
   auto data = std::make_unique<JpegData>();
-  data->cinfo.err = jpeg_std_error(&data->error_manager);
+  data->jpeg = jpeg;
+  data->cinfo.err = jpeg->jpeg_std_error(&data->error_manager);
   data->error_manager.error_exit = JumpBack;
   data->error_manager.emit_message = EmitMessage;
   if (!ReadHeader(state, data.get())) {

@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: MIT
 // PNG files through libpng 1.6's progressive reader, fed the bytes in
 // memory. Every colour type becomes 24-bit BGR or 32-bit BGRA by libpng's own
-// transformations.
-#include <png.h>
-
+// transformations. libpng is opened with the first PNG file.
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
 
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
+#include "input/png_library.h"
 #include "input/reader_operations.h"
 
 namespace pixtrate {
 namespace {
 
-constexpr size_t kSignatureSize = 8;
+// libpng's functions once the probe has loaded them: libpng calls back into
+// this file only after that.
+const Libpng& Png() { return *LoadLibpng(); }
+
+constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kSignatureSize = sizeof kSignature;
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{16} << 20;
 
 // Chunk names, each with its terminating zero, as libpng wants them listed.
@@ -39,27 +44,28 @@ struct PngData : DecoderData {
   bool interlaced = false;
 
   ~PngData() override {
-    if (png != nullptr) png_destroy_read_struct(&png, &info, nullptr);
+    if (png != nullptr) Png().png_destroy_read_struct(&png, &info, nullptr);
   }
 };
 
 // libpng's messages are not ours to print: a failed load gives one line of
 // our own, a partial one none.
 [[noreturn]] void QuietError(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
+  Png().png_longjmp(png, 1);
+  std::abort();  // png_longjmp never returns; its pointer's type cannot say so
 }
 void QuietWarning(png_structp, png_const_charp) {}
 
 // Called once the header chunks are read: asks for the transformations,
 // fills the state, and stops libpng until the decode step has a target.
 void HeaderRead(png_structp png, png_infop info) {
-  auto* data = static_cast<PngData*>(png_get_progressive_ptr(png));
+  auto* data = static_cast<PngData*>(Png().png_get_progressive_ptr(png));
   DecodeState& state = *data->state;
   png_uint_32 width = 0, height = 0;
   int bit_depth = 0, color_type = 0;
-  png_get_IHDR(png, info, &width, &height, &bit_depth, &color_type, nullptr,
-               nullptr, nullptr);
-  if (!AcceptPictureSize(state, width, height)) png_error(png, "size");
+  Png().png_get_IHDR(png, info, &width, &height, &bit_depth, &color_type,
+                     nullptr, nullptr, nullptr);
+  if (!AcceptPictureSize(state, width, height)) Png().png_error(png, "size");
 
   switch (color_type) {
     case PNG_COLOR_TYPE_PALETTE:
@@ -67,11 +73,11 @@ void HeaderRead(png_structp png, png_infop info) {
     case PNG_COLOR_TYPE_GRAY_ALPHA:
       state.source_depth = bit_depth;
       // Expanding small samples also turns a transparency chunk into alpha.
-      if (bit_depth < 8) png_set_expand(png);
+      if (bit_depth < 8) Png().png_set_expand(png);
       if (color_type == PNG_COLOR_TYPE_PALETTE) {
-        png_set_palette_to_rgb(png);
+        Png().png_set_palette_to_rgb(png);
       } else {
-        png_set_gray_to_rgb(png);
+        Png().png_set_gray_to_rgb(png);
       }
       break;
     case PNG_COLOR_TYPE_RGB:
@@ -81,18 +87,19 @@ void HeaderRead(png_structp png, png_infop info) {
       state.source_depth = 32;
       break;
   }
-  if (bit_depth == 16) png_set_strip_16(png);
-  png_set_bgr(png);
+  if (bit_depth == 16) Png().png_set_strip_16(png);
+  Png().png_set_bgr(png);
   // Each pass of an interlaced file adds its pixels to the rows already
   // written, so the picture is complete after the last pass.
-  data->interlaced = png_set_interlace_handling(png) > 1;
-  png_read_update_info(png, info);
-  state.depth = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB ? 24 : 32;
+  data->interlaced = Png().png_set_interlace_handling(png) > 1;
+  Png().png_read_update_info(png, info);
+  state.depth =
+      Png().png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB ? 24 : 32;
   state.width = static_cast<int>(width);
   state.height = static_cast<int>(height);
   data->header_read = true;
   // The buffer libpng was given runs to the end of the file.
-  data->offset = state.bytes.size() - png_process_data_pause(png, 0);
+  data->offset = state.bytes.size() - Png().png_process_data_pause(png, 0);
 }
 
 // Adam7: where each pass's pixels lie.
@@ -107,7 +114,7 @@ constexpr int kPassColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
 // combining would fill them with a blocky copy of earlier passes, and calls
 // here for the rows of those blocks too.
 void RowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
-  auto* data = static_cast<PngData*>(png_get_progressive_ptr(png));
+  auto* data = static_cast<PngData*>(Png().png_get_progressive_ptr(png));
   if (data->pixels == nullptr || row == nullptr) return;
   const DecodeState& state = *data->state;
   uint8_t* target = TargetRow(data->pixels, data->stride, state.height,
@@ -131,7 +138,7 @@ void RowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
 }
 
 void ImageEnded(png_structp png, png_infop) {
-  static_cast<PngData*>(png_get_progressive_ptr(png))->ended = true;
+  static_cast<PngData*>(Png().png_get_progressive_ptr(png))->ended = true;
 }
 
 // Hands libpng the bytes from `offset` on. libpng reads them as far as they
@@ -139,40 +146,45 @@ void ImageEnded(png_structp png, png_infop) {
 // holds no object with a destructor: a libpng error longjmps over its frame.
 bool Process(PngData* data) {
   png_structp png = data->png;
-  if (setjmp(png_jmpbuf(png))) return false;
+  if (setjmp(Png().JumpBuffer(png))) return false;
   const std::span<const uint8_t> bytes = data->state->bytes;
-  png_process_data(png, data->info,
-                   const_cast<png_bytep>(bytes.data() + data->offset),
-                   bytes.size() - data->offset);
+  Png().png_process_data(png, data->info,
+                         const_cast<png_bytep>(bytes.data() + data->offset),
+                         bytes.size() - data->offset);
   return true;
 }
 
 bool Setup(PngData* data) {
   png_structp png = data->png;
-  if (setjmp(png_jmpbuf(png))) return false;
-  data->info = png_create_info_struct(png);
+  if (setjmp(Png().JumpBuffer(png))) return false;
+  data->info = Png().png_create_info_struct(png);
   if (data->info == nullptr) return false;
   // The side and pixel limits are ours; libpng's default limits are lower.
-  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  Png().png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   // Chunks that cannot change the pixels are skipped unread, and no chunk
   // may make libpng allocate more than this: a 60-byte file can announce a
   // text chunk of 2 GB.
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
-                              sizeof(kIgnoredChunks) / 5);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
-  png_set_progressive_read_fn(png, data, HeaderRead, RowRead, ImageEnded);
+  Png().png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
+                                    sizeof(kIgnoredChunks) / 5);
+  Png().png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  Png().png_set_progressive_read_fn(png, data, HeaderRead, RowRead, ImageEnded);
   return true;
 }
 
 bool ProbePng(DecodeState& state) {
   if (state.bytes.size() < kSignatureSize ||
-      png_sig_cmp(state.bytes.data(), 0, kSignatureSize) != 0) {
+      std::memcmp(state.bytes.data(), kSignature, kSignatureSize) != 0) {
+    return false;
+  }
+  if (LoadLibpng() == nullptr) {
+    state.failure = LoadFailure::Unsupported("PNG: its library " PIXTRATE_LIBPNG
+                                             " cannot be loaded");
     return false;
   }
   auto data = std::make_unique<PngData>();
   data->state = &state;
-  data->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError,
-                                     QuietWarning);
+  data->png = Png().png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                           QuietError, QuietWarning);
   if (data->png == nullptr) {
     state.failure = LoadFailure::kNoMemory;
     return false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // TIFF files through libtiff 4.5, opened over the bytes in memory as over a
 // memory-mapped file. Every file becomes a 32-bit picture by libtiff's RGBA
-// reader.
+// reader. libtiff is opened with the first TIFF file.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -12,9 +12,34 @@
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
 #include "input/reader_operations.h"
+#include "input/shared_library.h"
 
 namespace pixtrate {
 namespace {
+
+#define PIXTRATE_LIBTIFF_FUNCTIONS(F)     \
+  F(TIFFOpenOptionsAlloc)                 \
+  F(TIFFOpenOptionsFree)                  \
+  F(TIFFOpenOptionsSetMaxSingleMemAlloc)  \
+  F(TIFFOpenOptionsSetErrorHandlerExtR)   \
+  F(TIFFOpenOptionsSetWarningHandlerExtR) \
+  F(TIFFClientOpenExt)                    \
+  F(TIFFClose)                            \
+  F(TIFFGetField)                         \
+  F(TIFFGetFieldDefaulted)                \
+  F(TIFFReadRGBAImageOriented)
+
+struct Libtiff {
+  PIXTRATE_LIBTIFF_FUNCTIONS(PIXTRATE_FUNCTION_ENTRY)
+};
+
+const Libtiff* LoadLibtiff() {
+  static const Libtiff* const functions = LoadFunctions<Libtiff>(
+      PIXTRATE_LIBTIFF, [](const SharedLibrary& library, Libtiff& table) {
+        return PIXTRATE_LIBTIFF_FUNCTIONS(PIXTRATE_FIND_FUNCTION) true;
+      });
+  return functions;
+}
 
 // No single libtiff buffer (a strip, a tile, a table) may be larger than
 // this, so a small file cannot make libtiff ask for gigabytes.
@@ -31,11 +56,12 @@ struct MemoryFile {
 };
 
 struct TiffData : DecoderData {
+  const Libtiff* libtiff = nullptr;
   MemoryFile file;
   TIFF* tiff = nullptr;
 
   ~TiffData() override {
-    if (tiff != nullptr) TIFFClose(tiff);
+    if (tiff != nullptr) libtiff->TIFFClose(tiff);
   }
 };
 
@@ -101,22 +127,29 @@ bool HasTiffSignature(std::span<const uint8_t> bytes) {
 
 bool ProbeTiff(DecodeState& state) {
   if (!HasTiffSignature(state.bytes)) return false;
+  const Libtiff* libtiff = LoadLibtiff();
+  if (libtiff == nullptr) {
+    state.failure = LoadFailure::Unsupported(
+        "TIFF: its library " PIXTRATE_LIBTIFF " cannot be loaded");
+    return false;
+  }
   auto data = std::make_unique<TiffData>();
+  data->libtiff = libtiff;
   data->file = {state.bytes.data(), state.bytes.size(), 0};
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptions* options = libtiff->TIFFOpenOptionsAlloc();
   if (options == nullptr) {
     state.failure = LoadFailure::kNoMemory;
     return false;
   }
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
+  libtiff->TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
+  libtiff->TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
+  libtiff->TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
   // "r" without "m": libtiff maps the file through MapMemory.
-  data->tiff = TIFFClientOpenExt(
+  data->tiff = libtiff->TIFFClientOpenExt(
       state.path.empty() ? "memory" : state.path.c_str(), "r", &data->file,
       ReadMemory, WriteMemory, SeekMemory, CloseMemory, SizeOfMemory, MapMemory,
       UnmapMemory, options);
-  TIFFOpenOptionsFree(options);
+  libtiff->TIFFOpenOptionsFree(options);
   if (data->tiff == nullptr) {
     state.failure = LoadFailure::kBadHeader;
     return false;
@@ -124,12 +157,13 @@ bool ProbeTiff(DecodeState& state) {
   uint32_t width = 0, height = 0;
   uint16_t compression = COMPRESSION_NONE, bits_per_sample = 1,
            samples_per_pixel = 1;
-  TIFFGetField(data->tiff, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(data->tiff, TIFFTAG_IMAGELENGTH, &height);
-  TIFFGetFieldDefaulted(data->tiff, TIFFTAG_COMPRESSION, &compression);
-  TIFFGetFieldDefaulted(data->tiff, TIFFTAG_BITSPERSAMPLE, &bits_per_sample);
-  TIFFGetFieldDefaulted(data->tiff, TIFFTAG_SAMPLESPERPIXEL,
-                        &samples_per_pixel);
+  libtiff->TIFFGetField(data->tiff, TIFFTAG_IMAGEWIDTH, &width);
+  libtiff->TIFFGetField(data->tiff, TIFFTAG_IMAGELENGTH, &height);
+  libtiff->TIFFGetFieldDefaulted(data->tiff, TIFFTAG_COMPRESSION, &compression);
+  libtiff->TIFFGetFieldDefaulted(data->tiff, TIFFTAG_BITSPERSAMPLE,
+                                 &bits_per_sample);
+  libtiff->TIFFGetFieldDefaulted(data->tiff, TIFFTAG_SAMPLESPERPIXEL,
+                                 &samples_per_pixel);
   // Old-style JPEG (6) and the older, unregistered code for Deflate (32946)
   // are left out on purpose. libtiff names the codes the other way round:
   // its COMPRESSION_ADOBE_DEFLATE is the standard code 8 that current
@@ -168,6 +202,7 @@ void WordsToBgra(uint8_t* row, int count) {
 bool DecodeTiff(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   auto* data = static_cast<TiffData*>(state.data.get());
   if (data == nullptr) return false;
+  const Libtiff* libtiff = data->libtiff;
   const int width = state.width;
   const int height = state.height;
   // A 32-bit target row is exactly one row of libtiff's raster, so libtiff
@@ -177,8 +212,8 @@ bool DecodeTiff(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   auto* raster = reinterpret_cast<uint32_t*>(pixels);
   const int orientation =
       (flags & RowsBottomUp) ? ORIENTATION_BOTLEFT : ORIENTATION_TOPLEFT;
-  if (!TIFFReadRGBAImageOriented(data->tiff, width, height, raster, orientation,
-                                 0)) {
+  if (!libtiff->TIFFReadRGBAImageOriented(data->tiff, width, height, raster,
+                                          orientation, 0)) {
     // Whatever libtiff wrote before it failed is not kept.
     std::memset(pixels, 0, stride * static_cast<size_t>(height));
     state.failure = LoadFailure::Unsupported(

@@ -4,7 +4,8 @@
 // 32-bit where the file's alpha flag is set, else 24-bit, and so is its
 // source depth. libwebp decodes incrementally, straight into the target, so
 // a file that ends early keeps the rows it holds. The frame reader gets every
-// frame through libwebp's animation decoder, which composes them.
+// frame through libwebp's animation decoder, which composes them. libwebp and
+// libwebpdemux are opened with the first WebP file.
 #include <webp/decode.h>
 #include <webp/demux.h>
 
@@ -15,9 +16,96 @@
 #include "input/frame_source.h"
 #include "input/picture_limits.h"
 #include "input/reader_operations.h"
+#include "input/shared_library.h"
 
 namespace pixtrate {
 namespace {
+
+#define PIXTRATE_LIBWEBP_FUNCTIONS(F) \
+  F(WebPGetFeaturesInternal)          \
+  F(WebPInitDecoderConfigInternal)    \
+  F(WebPIDecode)                      \
+  F(WebPIUpdate)                      \
+  F(WebPIDelete)
+
+#define PIXTRATE_LIBWEBPDEMUX_FUNCTIONS(F) \
+  F(WebPDemuxInternal)                     \
+  F(WebPDemuxDelete)                       \
+  F(WebPDemuxGetFrame)                     \
+  F(WebPDemuxNextFrame)                    \
+  F(WebPDemuxReleaseIterator)              \
+  F(WebPAnimDecoderOptionsInitInternal)    \
+  F(WebPAnimDecoderNewInternal)            \
+  F(WebPAnimDecoderGetInfo)                \
+  F(WebPAnimDecoderGetDemuxer)             \
+  F(WebPAnimDecoderHasMoreFrames)          \
+  F(WebPAnimDecoderGetNext)                \
+  F(WebPAnimDecoderDelete)
+
+struct Libwebp {
+  PIXTRATE_LIBWEBP_FUNCTIONS(PIXTRATE_FUNCTION_ENTRY)
+};
+struct Libwebpdemux {
+  PIXTRATE_LIBWEBPDEMUX_FUNCTIONS(PIXTRATE_FUNCTION_ENTRY)
+};
+
+const Libwebp* LoadLibwebp() {
+  static const Libwebp* const functions = LoadFunctions<Libwebp>(
+      PIXTRATE_LIBWEBP, [](const SharedLibrary& library, Libwebp& table) {
+        return PIXTRATE_LIBWEBP_FUNCTIONS(PIXTRATE_FIND_FUNCTION) true;
+      });
+  return functions;
+}
+
+const Libwebpdemux* LoadLibwebpdemux() {
+  static const Libwebpdemux* const functions = LoadFunctions<Libwebpdemux>(
+      PIXTRATE_LIBWEBPDEMUX,
+      [](const SharedLibrary& library, Libwebpdemux& table) {
+        return PIXTRATE_LIBWEBPDEMUX_FUNCTIONS(PIXTRATE_FIND_FUNCTION) true;
+      });
+  return functions;
+}
+
+// Both libraries, or a refusal that names the one missing.
+bool LoadLibraries(LoadFailure* failure) {
+  if (LoadLibwebp() == nullptr) {
+    *failure = LoadFailure::Unsupported("WebP: its library " PIXTRATE_LIBWEBP
+                                        " cannot be loaded");
+    return false;
+  }
+  if (LoadLibwebpdemux() == nullptr) {
+    *failure = LoadFailure::Unsupported(
+        "WebP: its library " PIXTRATE_LIBWEBPDEMUX " cannot be loaded");
+    return false;
+  }
+  return true;
+}
+
+// The functions once the probe or the frame reader has loaded them.
+const Libwebp& Webp() { return *LoadLibwebp(); }
+const Libwebpdemux& Demux() { return *LoadLibwebpdemux(); }
+
+// What the headers' inline functions of these names do.
+VP8StatusCode GetFeatures(std::span<const uint8_t> bytes,
+                          WebPBitstreamFeatures* features) {
+  return Webp().WebPGetFeaturesInternal(bytes.data(), bytes.size(), features,
+                                        WEBP_DECODER_ABI_VERSION);
+}
+int InitDecoderConfig(WebPDecoderConfig* config) {
+  return Webp().WebPInitDecoderConfigInternal(config, WEBP_DECODER_ABI_VERSION);
+}
+WebPDemuxer* DemuxPartial(const WebPData* data) {
+  return Demux().WebPDemuxInternal(data, 1, nullptr, WEBP_DEMUX_ABI_VERSION);
+}
+int AnimDecoderOptionsInit(WebPAnimDecoderOptions* options) {
+  return Demux().WebPAnimDecoderOptionsInitInternal(options,
+                                                    WEBP_DEMUX_ABI_VERSION);
+}
+WebPAnimDecoder* AnimDecoderNew(const WebPData* data,
+                                const WebPAnimDecoderOptions* options) {
+  return Demux().WebPAnimDecoderNewInternal(data, options,
+                                            WEBP_DEMUX_ABI_VERSION);
+}
 
 bool HasSignature(std::span<const uint8_t> bytes) {
   return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
@@ -28,14 +116,14 @@ struct WebpData : DecoderData {
   WebPDemuxer* demux = nullptr;
   bool animated = false;
 
-  ~WebpData() override { WebPDemuxDelete(demux); }
+  ~WebpData() override { Demux().WebPDemuxDelete(demux); }
 };
 
 bool ProbeWebp(DecodeState& state) {
   if (!HasSignature(state.bytes)) return false;
+  if (!LoadLibraries(&state.failure)) return false;
   WebPBitstreamFeatures features;
-  const VP8StatusCode status =
-      WebPGetFeatures(state.bytes.data(), state.bytes.size(), &features);
+  const VP8StatusCode status = GetFeatures(state.bytes, &features);
   if (status != VP8_STATUS_OK) {
     state.failure = status == VP8_STATUS_OUT_OF_MEMORY
                         ? LoadFailure::kNoMemory
@@ -52,7 +140,7 @@ bool ProbeWebp(DecodeState& state) {
     // The demuxer indexes the chunks without decoding; it takes a file cut
     // short, so that its first frame can still be shown.
     const WebPData bytes{state.bytes.data(), state.bytes.size()};
-    data->demux = WebPDemuxPartial(&bytes, nullptr);
+    data->demux = DemuxPartial(&bytes);
     if (data->demux == nullptr) {
       state.failure = LoadFailure::kBadHeader;
       return false;
@@ -78,7 +166,7 @@ bool DecodeInto(std::span<const uint8_t> bitstream, int left, int top,
     return false;
   }
   WebPDecoderConfig config;
-  if (!WebPInitDecoderConfig(&config)) return false;
+  if (!InitDecoderConfig(&config)) return false;
   const int bytes_per_pixel = state.depth / 8;
   const bool bottom_up = (flags & RowsBottomUp) != 0;
   const int first_row = bottom_up ? state.height - top - height : top;
@@ -93,11 +181,11 @@ bool DecodeInto(std::span<const uint8_t> bitstream, int left, int top,
   out.size = stride * static_cast<size_t>(height - 1) +
              static_cast<size_t>(width) * bytes_per_pixel;
   config.options.flip = bottom_up;
-  WebPIDecoder* decoder = WebPIDecode(nullptr, 0, &config);
+  WebPIDecoder* decoder = Webp().WebPIDecode(nullptr, 0, &config);
   if (decoder == nullptr) return false;
   const VP8StatusCode status =
-      WebPIUpdate(decoder, bitstream.data(), bitstream.size());
-  WebPIDelete(decoder);
+      Webp().WebPIUpdate(decoder, bitstream.data(), bitstream.size());
+  Webp().WebPIDelete(decoder);
   return status == VP8_STATUS_OK;
 }
 
@@ -111,12 +199,12 @@ bool DecodeWebp(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   // The first frame of an animation is drawn on a transparent canvas
   // without blending: libwebp's animation decoder does the same.
   WebPIterator frame;
-  if (!WebPDemuxGetFrame(data->demux, 1, &frame)) return false;
+  if (!Demux().WebPDemuxGetFrame(data->demux, 1, &frame)) return false;
   const bool decoded = DecodeInto({frame.fragment.bytes, frame.fragment.size},
                                   frame.x_offset, frame.y_offset, frame.width,
                                   frame.height, state, pixels, stride, flags);
   const bool complete = decoded && frame.complete != 0;
-  WebPDemuxReleaseIterator(&frame);
+  Demux().WebPDemuxReleaseIterator(&frame);
   return complete;
 }
 
@@ -126,26 +214,29 @@ void FinishWebp(DecodeState& state) { state.data.reset(); }
 // its own canvas (blending, disposal to transparent) in BGRA.
 class WebpFrames : public FrameSource {
  public:
-  ~WebpFrames() override { WebPAnimDecoderDelete(decoder_); }
+  ~WebpFrames() override {
+    if (decoder_ != nullptr) Demux().WebPAnimDecoderDelete(decoder_);
+  }
 
   bool Open(std::span<const uint8_t> bytes, LoadFailure* failure) {
+    if (!LoadLibraries(failure)) return false;
     *failure = LoadFailure::kBadHeader;
     WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options)) return false;
+    if (!AnimDecoderOptionsInit(&options)) return false;
     options.color_mode = MODE_BGRA;
     options.use_threads = 0;
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) !=
-        VP8_STATUS_OK) {
+    if (GetFeatures(bytes, &features) != VP8_STATUS_OK) {
       return false;
     }
     *failure = CheckPictureSize(static_cast<uint64_t>(features.width),
                                 static_cast<uint64_t>(features.height));
     if (*failure != LoadFailure::kNone) return false;
     const WebPData data{bytes.data(), bytes.size()};
-    decoder_ = WebPAnimDecoderNew(&data, &options);
+    decoder_ = AnimDecoderNew(&data, &options);
     WebPAnimInfo info;
-    if (decoder_ == nullptr || !WebPAnimDecoderGetInfo(decoder_, &info)) {
+    if (decoder_ == nullptr ||
+        !Demux().WebPAnimDecoderGetInfo(decoder_, &info)) {
       *failure = LoadFailure::kBadHeader;
       return false;
     }
@@ -154,15 +245,15 @@ class WebpFrames : public FrameSource {
     count_ = static_cast<int>(info.frame_count);
     // A frame that leaves part of the canvas uncovered shows it transparent.
     bool transparent = features.has_alpha != 0;
-    const WebPDemuxer* demux = WebPAnimDecoderGetDemuxer(decoder_);
+    const WebPDemuxer* demux = Demux().WebPAnimDecoderGetDemuxer(decoder_);
     WebPIterator frame;
-    if (WebPDemuxGetFrame(demux, 1, &frame)) {
+    if (Demux().WebPDemuxGetFrame(demux, 1, &frame)) {
       do {
         transparent = transparent || frame.x_offset != 0 ||
                       frame.y_offset != 0 || frame.width != width_ ||
                       frame.height != height_;
-      } while (!transparent && WebPDemuxNextFrame(&frame));
-      WebPDemuxReleaseIterator(&frame);
+      } while (!transparent && Demux().WebPDemuxNextFrame(&frame));
+      Demux().WebPDemuxReleaseIterator(&frame);
     }
     depth_ = transparent ? 32 : 24;
     source_depth_ = features.has_alpha ? 32 : 24;
@@ -174,10 +265,10 @@ class WebpFrames : public FrameSource {
 
   bool Next(RasterImage* out, int* delay_ms, LoadFailure* failure) override {
     *failure = LoadFailure::kNone;
-    if (!WebPAnimDecoderHasMoreFrames(decoder_)) return false;
+    if (!Demux().WebPAnimDecoderHasMoreFrames(decoder_)) return false;
     uint8_t* canvas = nullptr;
     int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder_, &canvas, &timestamp)) {
+    if (!Demux().WebPAnimDecoderGetNext(decoder_, &canvas, &timestamp)) {
       *failure = LoadFailure::kBadHeader;
       return false;
     }

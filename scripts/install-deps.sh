@@ -29,8 +29,9 @@ if [ "$mode" = test ]; then
     # animations frame by frame for them
     libjpeg-turbo-progs libtiff-tools libopenjp2-tools imagemagick webp
     # netpbm writes and reads the X bitmaps that read and convert -o .xbm
-    # are checked against
-    netpbm
+    # are checked against; scripts/bench-cli.sh times convert against
+    # djpeg, pngtopam and tifftopnm, and takes peak sizes with GNU time
+    netpbm time
     clang-format
     desktop-file-utils appstream lintian man-db
   )

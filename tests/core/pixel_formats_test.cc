@@ -350,6 +350,22 @@ TEST(FormatRuleTest, EveryFormatDitherAndLayoutMatchesTheRules) {
                   << (invert ? " inverted" : "") << " over "
                   << NameOf(background) << " in " << NameOf(layout) << " "
                   << picture.width << "x" << picture.height;
+              // Without a target (the CLI's road): the same arrays, and the
+              // picture as it was.
+              ImageTable kept, fresh;
+              Put(kept, picture);
+              Put(fresh, picture);
+              ASSERT_EQ(
+                  DecidePicture(kept.OpenPixelAccess(0), PixelAccess(), options)
+                      .arrays,
+                  arrays.arrays)
+                  << format.name << " " << NameOf(dither) << " unpainted";
+              const NativeImage a = kept.NativeImageHandle(0);
+              const NativeImage b = fresh.NativeImageHandle(0);
+              ASSERT_TRUE(std::equal(a.pixels, a.pixels + a.layout.ByteSize(),
+                                     b.pixels))
+                  << format.name << " " << NameOf(dither)
+                  << ": a conversion without a target changed the picture";
               ++checked;
             }
           }

@@ -43,6 +43,7 @@ NOT_RUN = {
 TARGET_MISSED_IS_FINE = {
     "/usr/bin/python3 bench/firmware/reader_cycles.py build/test",
     "/usr/bin/python3 bench/cli/convert_many.py build/test",
+    "scripts/bench-cli.sh build/test",
 }
 
 BLOCK = re.compile(r"^```sh\n(.*?)^```", re.S | re.M)
