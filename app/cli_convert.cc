@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/array_names.h"
 #include "app/cli_output.h"
 #include "app/cli_picture.h"
+#include "app/early_decision.h"
 #include "core/code_tables.h"
 #include "core/code_text.h"
 #include "core/image_code.h"
@@ -21,18 +23,22 @@
 namespace pixtrate {
 namespace {
 
-// Decides the picture in SourceImage and writes its code: the arrays, or
-// under a .xbm name the X bitmap.
+// Decides the picture in SourceImage, unless its arrays were decided as it
+// loaded, and writes its code: the arrays, or under a .xbm name the X
+// bitmap.
 bool WriteSourceCode(const CliOptions& options, const OutputOptions& code,
                      ImageTable& table, CodeTextWriter& out,
-                     std::string* reason) {
+                     std::string* reason,
+                     std::optional<PictureArrays> decided = std::nullopt) {
   *reason = ConversionProblem(code, table.GetImageWidth(SourceImage),
                               table.GetImageHeight(SourceImage));
   if (!reason->empty()) return false;
   // Only the arrays are wanted: repainting the picture would cost as much
   // as deciding it.
   const PictureArrays arrays =
-      DecidePicture(table.OpenPixelAccess(SourceImage), PixelAccess(), code);
+      decided ? std::move(*decided)
+              : DecidePicture(table.OpenPixelAccess(SourceImage), PixelAccess(),
+                              code);
   if (options.xbm_output) {
     WriteXBitmapCode(arrays, code.name, out);
   } else {
@@ -76,14 +82,26 @@ bool WriteFrames(const CliOptions& options, const std::string& path,
 }
 
 // One picture's code, named `name`: its arrays followed by one CR LF, or
-// with --frames those of every frame and the frame tables.
+// with --frames those of every frame and the frame tables. `alone`: no
+// other picture is being converted at the same time, so that a second
+// core is free.
 bool WritePicture(const CliOptions& options, const std::string& path,
-                  const std::string& name, CodeTextWriter& out,
+                  const std::string& name, bool alone, CodeTextWriter& out,
                   std::string* reason) {
   OutputOptions code = options.code;
   code.name = name;
   if (options.frames) return WriteFrames(options, path, code, out, reason);
   ImageTable table;
+  if (alone && options.turn.IsNone() && !options.Resizes()) {
+    // The picture is decided as it stands in the file, so its rows can be
+    // decided as they are decoded.
+    EarlyDecision early(code);
+    const bool loaded =
+        LoadSizedPicture(options, path, table, reason, early.progress());
+    std::optional<PictureArrays> arrays = early.Finish();
+    return loaded && WriteSourceCode(options, code, table, out, reason,
+                                     std::move(arrays));
+  }
   return LoadSizedPicture(options, path, table, reason) &&
          WriteSourceCode(options, code, table, out, reason);
 }
@@ -139,7 +157,7 @@ std::vector<Converted> ConvertAll(const CliOptions& options,
   auto work = [&] {
     for (size_t i = next++; i < results.size(); i = next++) {
       CodeTextWriter out;
-      if (WritePicture(options, options.inputs[i], names[i], out,
+      if (WritePicture(options, options.inputs[i], names[i], false, out,
                        &results[i].failure)) {
         results[i].text = out.Take();
       }
@@ -184,8 +202,8 @@ int RunConvert(const CliOptions& options) {
         options, names,
         [&](CodeTextWriter& out, std::string* input, std::string* failure) {
           *input = options.input();
-          return WritePicture(options, options.input(), names.front(), out,
-                              failure);
+          return WritePicture(options, options.input(), names.front(), true,
+                              out, failure);
         });
   }
   const std::vector<Converted> results = ConvertAll(options, names);

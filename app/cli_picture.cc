@@ -9,9 +9,10 @@
 namespace pixtrate {
 
 bool LoadSizedPicture(const CliOptions& options, const std::string& path,
-                      ImageTable& table, std::string* reason) {
+                      ImageTable& table, std::string* reason,
+                      RowProgress* progress) {
   LoadFailure failure = LoadFailure::kNone;
-  if (!LoadImageFile(table, SourceImage, path, &failure)) {
+  if (!LoadImageFile(table, SourceImage, path, &failure, progress)) {
     *reason = DescribeLoadFailure(failure);
     return false;
   }

@@ -6,15 +6,17 @@
 
 #include "app/cli_options.h"
 #include "core/image_table.h"
+#include "core/row_progress.h"
 
 namespace pixtrate {
 
 // Loads the picture at `path` into SourceImage of `table`, turns it and
 // brings it to the size the options ask for, as the window applies its
 // fields: the same rules, the same resampling. False with the reason for
-// the message.
+// the message. `progress` is the loader's (LoadImageFile).
 bool LoadSizedPicture(const CliOptions& options, const std::string& path,
-                      ImageTable& table, std::string* reason);
+                      ImageTable& table, std::string* reason,
+                      RowProgress* progress = nullptr);
 
 // Turns and sizes the picture in SourceImage as LoadSizedPicture does; for
 // the frames of an animation, which come from the frame reader.

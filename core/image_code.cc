@@ -59,7 +59,7 @@ std::string ConversionProblem(const OutputOptions& options, int width,
 PictureArrays DecidePicture(const PixelAccess& source,
                             const PixelAccess& target,
                             const OutputOptions& options,
-                            const RowHook& row_hook) {
+                            const RowHook& row_hook, RowProgress* source_rows) {
   const FormatRow& format = FormatOf(options.format);
   const LayoutRow& layout = LayoutOf(options.layout);
   PictureArrays picture;
@@ -83,6 +83,7 @@ PictureArrays DecidePicture(const PixelAccess& source,
   std::vector<uint16_t> values(static_cast<size_t>(width) + kValueRowSlack, 0);
   std::vector<uint16_t> plane(planes > 1 ? values.size() : 0, 0);
   for (int y = 0; y < height; ++y) {
+    if (source_rows != nullptr) source_rows->WaitFor(y + 1);
     decider.DecideRow(source.PixelAddress(0, y),
                       target.IsOpen() ? target.PixelAddress(0, y) : nullptr,
                       values.data());

@@ -13,6 +13,7 @@
 #include "core/code_text.h"
 #include "core/image_table.h"
 #include "core/output_options.h"
+#include "core/row_progress.h"
 
 namespace pixtrate {
 
@@ -47,11 +48,13 @@ std::string ConversionProblem(const OutputOptions& options, int width,
 // repainted picture (the colours the display shows, alpha kept) into
 // `target`, which may be the same picture, and calls `row_hook` after each
 // row. `target` must have the size and depth of `source`, or be closed
-// (PixelAccess()) when only the arrays are wanted.
+// (PixelAccess()) when only the arrays are wanted. With `source_rows`,
+// each row of `source` is waited for there before it is read.
 PictureArrays DecidePicture(const PixelAccess& source,
                             const PixelAccess& target,
                             const OutputOptions& options,
-                            const RowHook& row_hook = nullptr);
+                            const RowHook& row_hook = nullptr,
+                            RowProgress* source_rows = nullptr);
 
 // The code text of the arrays: the size defines where the layout keeps no
 // size (once for both planes), then each array under its name (NAME, or

@@ -3,13 +3,15 @@
 
 #include <algorithm>
 
+#include "core/pixel_access.h"
 #include "input/picture_limits.h"
 
 namespace pixtrate {
 
 DecodeOutcome RunDecoder(const ImageDecoder& decoder,
                          std::span<const uint8_t> bytes,
-                         const std::string& path, int flags) {
+                         const std::string& path, int flags,
+                         RowProgress* progress) {
   DecodeOutcome outcome;
   DecodeState state;
   state.path = path;
@@ -36,6 +38,12 @@ DecodeOutcome RunDecoder(const ImageDecoder& decoder,
     if (!pixels) outcome.failure = LoadFailure::kNoMemory;
   }
   if (pixels) {
+    // Reports count rows of the picture from the top: only in the order a
+    // RasterImage keeps them.
+    if (progress != nullptr && flags == RowsBottomUp) {
+      progress->Offer(PixelAccess(pixels.get(), layout));
+      state.progress = progress;
+    }
     outcome.complete = decoder.operations->DecodeImage(state, pixels.get(),
                                                        layout.stride, flags);
     outcome.failure = state.failure;

@@ -29,10 +29,12 @@ struct DecodeOutcome {
 // entries, the fuzz targets and the tests: probe, then a zeroed target of
 // the probe's size and depth, decode, finish. A decode that stops early
 // still gives the image, its undecoded pixels 0; its result only sets
-// `complete`.
+// `complete`. With `progress`, the target is offered there before the
+// decode, and a reader that reports its rows reports them there.
 DecodeOutcome RunDecoder(const ImageDecoder& decoder,
                          std::span<const uint8_t> bytes,
-                         const std::string& path, int flags = RowsBottomUp);
+                         const std::string& path, int flags = RowsBottomUp,
+                         RowProgress* progress = nullptr);
 
 }  // namespace pixtrate
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/row_progress.h"
+
 namespace pixtrate {
 
 // Why a load failed. The loading operations keep their plain results; this
@@ -80,6 +82,13 @@ struct DecodeState {
   int source_depth = 0;  // bits per pixel that the file declares
   std::unique_ptr<DecoderData> data;
   LoadFailure failure = LoadFailure::kNone;
+  // Set while a reader that writes its rows top row first may tell how far
+  // it has come (RowsFinished), for someone reading the rows as they come.
+  RowProgress* progress = nullptr;
+
+  void RowsFinished(int rows) const {
+    if (progress != nullptr) progress->Finished(rows);
+  }
 };
 
 class FrameSource;

@@ -204,7 +204,9 @@ void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width,
   }
 }
 
-bool ReadRows(JpegData* data, uint8_t* pixels, size_t stride, int flags) {
+// Rows come top row first; each is reported as soon as it is written.
+bool ReadRows(JpegData* data, const DecodeState& state, uint8_t* pixels,
+              size_t stride, int flags) {
   const Libjpeg& jpeg = *data->jpeg;
   jpeg_decompress_struct* cinfo = &data->cinfo;
   if (setjmp(data->jump)) return false;
@@ -218,6 +220,7 @@ bool ReadRows(JpegData* data, uint8_t* pixels, size_t stride, int flags) {
       CmykRowToBgr(data->cmyk_row, row, cinfo->output_width,
                    data->inverted_cmyk);
     }
+    state.RowsFinished(static_cast<int>(cinfo->output_scanline));
   }
   jpeg.jpeg_finish_decompress(cinfo);
   return !data->cut_short;
@@ -256,7 +259,7 @@ bool ProbeJpeg(DecodeState& state) {
 bool DecodeJpeg(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   auto* data = static_cast<JpegData*>(state.data.get());
   if (data == nullptr) return false;
-  if (!ReadRows(data, pixels, stride, flags)) {
+  if (!ReadRows(data, state, pixels, stride, flags)) {
     state.failure = LoadFailure::kUnreadable;
     return false;
   }

@@ -41,24 +41,27 @@ std::vector<std::string_view> ReaderOrder() {
 }
 
 std::optional<RasterImage> LoadImage(const std::string& path,
-                                     LoadFailure* failure) {
+                                     LoadFailure* failure,
+                                     RowProgress* progress) {
   LoadFailure ignored;
   if (failure == nullptr) failure = &ignored;
   FileBytes file;
   *failure = ReadWholeFile(path, &file);
   if (*failure != LoadFailure::kNone) return std::nullopt;
-  return LoadImageBytes(file.span(), path, failure);
+  return LoadImageBytes(file.span(), path, failure, nullptr, progress);
 }
 
 std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
                                           const std::string& path,
                                           LoadFailure* failure,
-                                          const ImageDecoder** reader) {
+                                          const ImageDecoder** reader,
+                                          RowProgress* progress) {
   LoadFailure ignored;
   if (failure == nullptr) failure = &ignored;
   LoadFailure kept = LoadFailure::kNotRecognised;
   for (const ImageDecoder* candidate : ReadersInOrder()) {
-    DecodeOutcome outcome = RunDecoder(*candidate, bytes, path);
+    DecodeOutcome outcome =
+        RunDecoder(*candidate, bytes, path, RowsBottomUp, progress);
     if (!outcome.accepted) {
       // A reader that knows the file for a variant of its format it does not
       // read has the last word: TGA, which has no signature, would otherwise
@@ -81,9 +84,10 @@ std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
 }
 
 NativeImage LoadImageFile(ImageTable& table, ImageId slot,
-                          const std::string& path, LoadFailure* failure) {
+                          const std::string& path, LoadFailure* failure,
+                          RowProgress* progress) {
   table.ReleaseImage(slot);
-  std::optional<RasterImage> image = LoadImage(path, failure);
+  std::optional<RasterImage> image = LoadImage(path, failure, progress);
   if (!image || !table.Store(slot, std::move(*image))) return {};
   return table.NativeImageHandle(slot);
 }

@@ -20,22 +20,27 @@ namespace pixtrate {
 // gives, until one takes the file or knows it for a variant of its format
 // that it does not read. A decode that stops early still loads, its undecoded
 // pixels 0. nullopt, with the reason in `failure`, when the file cannot be read
-// or no reader accepts it.
+// or no reader accepts it. With `progress`, a reader that writes its rows in
+// order reports them there as it goes; the caller closes it after the load.
 std::optional<RasterImage> LoadImage(const std::string& path,
-                                     LoadFailure* failure = nullptr);
+                                     LoadFailure* failure = nullptr,
+                                     RowProgress* progress = nullptr);
 
 // The same for a file already in memory; `path` is for the decoders'
 // messages only.
 // `reader`, when given, is set to the reader that took the file.
-std::optional<RasterImage> LoadImageBytes(
-    std::span<const uint8_t> bytes, const std::string& path,
-    LoadFailure* failure = nullptr, const ImageDecoder** reader = nullptr);
+std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
+                                          const std::string& path,
+                                          LoadFailure* failure = nullptr,
+                                          const ImageDecoder** reader = nullptr,
+                                          RowProgress* progress = nullptr);
 
 // Loads into a numbered slot. The slot's image is released first, so a failed
 // load leaves the slot empty; the result is then null.
 NativeImage LoadImageFile(ImageTable& table, ImageId slot,
                           const std::string& path,
-                          LoadFailure* failure = nullptr);
+                          LoadFailure* failure = nullptr,
+                          RowProgress* progress = nullptr);
 
 // The names of the readers in the order in which they are tried: the BMP
 // reader, the icon reader, then each registered decoder.

@@ -32,6 +32,8 @@ if [ "$mode" = test ]; then
     # are checked against; scripts/bench-cli.sh times convert against
     # djpeg, pngtopam and tifftopnm, and takes peak sizes with GNU time
     netpbm time
+    # strace shows that a conversion starts the threads it should
+    strace
     clang-format
     desktop-file-utils appstream lintian man-db
   )
