@@ -10,6 +10,7 @@ does start its thread.
 Run: ctest -R CliEarlyDecision, or
 /usr/bin/python3 tests/cli/early_decision_test.py build/test/app/pixtrate-cli
 """
+import os
 import random
 import shutil
 import subprocess
@@ -63,8 +64,14 @@ def convert(cli, args, out):
 
 def thread_started(cli, args, out):
     """Whether a convert run made a thread, as strace saw it."""
+    # LeakSanitizer cannot run under a tracer: in a sanitizer build, the
+    # leak check is left to the other tests.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
+                                                 "detect_leaks=0"]))
     run = subprocess.run(["strace", "-f", "-e", "trace=clone,clone3", cli, "convert",
-                          *args, "-o", str(out)], capture_output=True, text=True)
+                          *args, "-o", str(out)], capture_output=True, text=True,
+                         env=env)
     return run.returncode == 0 and "CLONE_THREAD" in run.stderr
 
 

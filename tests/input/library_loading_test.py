@@ -41,6 +41,13 @@ def base_name(soname):
     return soname.split(".so")[0]
 
 
+def opened_by_program(by, cli):
+    """Whether a dlopen came from the program: under the sanitizers, their
+    runtime intercepts dlopen, and the dynamic linker names it instead."""
+    name = Path(by).name
+    return name == Path(cli).name or name.startswith(("libasan.", "libubsan."))
+
+
 def opened(cli, picture, env=None, args=None):
     """The run, the image libraries opened before main, and those the
     program itself opened afterwards, each soname by its base name."""
@@ -58,7 +65,7 @@ def opened(cli, picture, env=None, args=None):
         soname, how, by = match.groups()
         if not started:
             at_start[base_name(soname)] = soname
-        elif how == "dynamically loaded" and Path(by).name == Path(cli).name:
+        elif how == "dynamically loaded" and opened_by_program(by, cli):
             later[base_name(soname)] = soname
     return run, at_start, later
 
