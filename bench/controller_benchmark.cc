@@ -130,8 +130,9 @@ BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
 // control's report to the code and the preview painted: on a 2000 x 2000
 // JPEG at its own size, and on a 32-bit 2000 x 2000 picture shown at
 // 1999 x 1999, which is resampled again for each change. The window
-// promises this within 120 ms.
-enum class Option { kThreshold, kDither, kInvert, kLayout, kName };
+// promises this within 120 ms. The format turns between the two slowest
+// to decide, RGB565 and black-red, with Floyd-Steinberg dithering.
+enum class Option { kThreshold, kDither, kInvert, kLayout, kName, kFormat };
 
 void BM_OptionChange(benchmark::State& state) {
   QTemporaryDir dir;
@@ -149,6 +150,8 @@ void BM_OptionChange(benchmark::State& state) {
   }
   OptionsPanel& panel = *controller.window().options_panel();
   const auto option = static_cast<Option>(state.range(0));
+  if (option == Option::kFormat)
+    emit panel.DitherChosen(Dither::kFloydSteinberg);
   bool turn = false;
   for (auto _ : state) {
     turn = !turn;
@@ -171,6 +174,10 @@ void BM_OptionChange(benchmark::State& state) {
         emit panel.NameEdited(turn ? QStringLiteral("photo")
                                    : QStringLiteral("imageData"));
         break;
+      case Option::kFormat:
+        emit panel.FormatChosen(turn ? PixelFormat::kRgb565
+                                     : PixelFormat::kBlackRed);
+        break;
     }
     Paint(controller.window());
   }
@@ -178,8 +185,8 @@ void BM_OptionChange(benchmark::State& state) {
 }
 BENCHMARK(BM_OptionChange)
     ->ArgNames({"option",
-                "resized"})  // threshold, dither, invert, layout, name
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+                "resized"})  // threshold, dither, invert, layout, name, format
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

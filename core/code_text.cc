@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "core/memory_block.h"
+
 namespace pixtrate {
 namespace {
 
@@ -78,6 +80,7 @@ void CodeTextWriter::Array(std::string_view declaration, std::string_view name,
     text_.reserve(text_.size() + first.size() +
                   (size_entries > 0 ? size_entries * width + 2 : 0) +
                   data * width + 2 * lines + 6);
+    BringInPages(text_.data() + text_.size(), text_.capacity() - text_.size());
   }
   text_ += first;
   // A line of entries and its line end.

@@ -191,7 +191,22 @@ uint8_t* Allocate(size_t size, bool zeroed) {
 
 uint8_t* AllocateBlock(size_t size) { return Allocate(size, true); }
 
-void BringInPages(void* start, size_t length) { Populate(start, length); }
+void BringInPages(void* start, size_t length) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // The large pages that lie wholly inside, as for blocks: the code text of
+  // an RGB565 picture of 2000 x 2000 is 36 MB, written once in fresh memory
+  // at each option change, and 9000 faults of 4 KiB pages took longer than
+  // writing it.
+  const uintptr_t first =
+      (reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end =
+      (reinterpret_cast<uintptr_t>(start) + length) & ~(kLargePage - 1);
+  if (end > first) {
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+#endif
+  Populate(start, length);
+}
 
 uint8_t* AllocateUnfilledBlock(size_t size) { return Allocate(size, false); }
 

@@ -30,8 +30,9 @@ uint8_t* AllocateUnfilledBlock(size_t size);
 void ReleaseBlock(uint8_t* block);
 
 // Brings in the pages of memory that is about to be written whole (from
-// 64 KiB on; smaller lengths are left alone), as blocks have theirs: for
-// memory of other containers, such as the arrays of a conversion.
+// 64 KiB on; smaller lengths are left alone), as blocks have theirs, large
+// pages where they fit: for memory of other containers, such as the arrays
+// and the code text of a conversion.
 void BringInPages(void* start, size_t length);
 
 struct BlockDeleter {
