@@ -92,6 +92,12 @@ def main():
                                     "decided as it loads differs")
         if shutil.which("strace") is None:
             failures.append("strace is missing: scripts/install-deps.sh test installs it")
+        elif subprocess.run(["strace", "-o", os.devnull, "true"],
+                            capture_output=True).returncode != 0:
+            # A container without the right to trace: the bytes above are
+            # still compared.
+            print("skipped: strace cannot trace processes here, so the "
+                  "thread is not looked for")
         else:
             if not thread_started(cli, [str(folder / "sub420.jpg")], folder / "t.h"):
                 failures.append("a large JPEG alone was not decided on a thread")
