@@ -52,6 +52,18 @@ constexpr size_t kMappedFile = kLargePage / 2;
 // before it is written.
 constexpr size_t kPopulatedMinimum = size_t{64} << 10;
 
+#if defined(__linux__)
+// Gives `advice` for the pages of `page` bytes (a power of two) that lie
+// wholly inside the memory: the rest is shared with other memory.
+void AdviseWholePages(void* start, size_t length, uintptr_t page, int advice) {
+  const uintptr_t first =
+      (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+  const uintptr_t end =
+      (reinterpret_cast<uintptr_t>(start) + length) & ~(page - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, advice);
+}
+#endif
+
 // Every page of a block that is about to be written whole, in one call
 // instead of a fault at the first touch of each page. Only a hint: kernels
 // before 5.14 refuse it, and the faults then come as before.
@@ -59,13 +71,7 @@ void Populate(void* start, size_t length) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   if (length < kPopulatedMinimum) return;
-  const uintptr_t first =
-      (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
-  const uintptr_t end =
-      (reinterpret_cast<uintptr_t>(start) + length) & ~(page - 1);
-  if (end > first) {
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-  }
+  AdviseWholePages(start, length, page, MADV_POPULATE_WRITE);
 #else
   (void)start;
   (void)length;
@@ -197,13 +203,7 @@ void BringInPages(void* start, size_t length) {
   // an RGB565 picture of 2000 x 2000 is 36 MB, written once in fresh memory
   // at each option change, and 9000 faults of 4 KiB pages took longer than
   // writing it.
-  const uintptr_t first =
-      (reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t end =
-      (reinterpret_cast<uintptr_t>(start) + length) & ~(kLargePage - 1);
-  if (end > first) {
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-  }
+  AdviseWholePages(start, length, kLargePage, MADV_HUGEPAGE);
 #endif
   Populate(start, length);
 }

@@ -34,6 +34,71 @@ constexpr BayerMatrix kBayer8 = MakeBayer8();
 // x / 16 rounded toward zero, as C divides, without a division.
 inline int64_t Sixteenths(int64_t x) { return (x + ((x >> 63) & 15)) >> 4; }
 
+// What a row of three-channel error diffusion keeps in registers, per
+// channel: the share for the pixel on the right (Atkinson: and for the one
+// after it), and what the two cells below that are still receiving have
+// gathered, so that each cell of the row below is written once, when its
+// last share from this row is known. `Right` is the type the next pixel
+// adds on its serial path. The rows of errors keep the three channels of a
+// pixel side by side.
+template <typename T, typename Right, bool kFloyd>
+struct RowShares {
+  Right right[3] = {0, 0, 0};
+  T right2[3] = {0, 0, 0};      // Atkinson: sent by x - 1 to x + 1
+  T below_left[3] = {0, 0, 0};  // for (x - 1, y + 1), less what x sends
+  T below_here[3] = {0, 0, 0};  // for (x, y + 1), less what is to come
+
+  // Atkinson adds into the row below, which already holds what the row
+  // above sent two rows down: its margin cell must not keep growing.
+  static void Begin(T* below) {
+    if constexpr (!kFloyd) {
+      for (int c = 0; c < 3; ++c) below[c - 3] = 0;
+    }
+  }
+
+  // Pixel x sends channel c's error: Floyd-Steinberg 7/16 to the right,
+  // 3/16 below left, 5/16 below and 1/16 below right; Atkinson an eighth
+  // (the first share) to the two on the right, the three below and the one
+  // two rows below.
+  void Send(int c, int x, T* below, T* below2, T to_right, T to_below_left,
+            T to_below, T to_below_right) {
+    T* const cell = below + 3 * x + c;
+    if constexpr (kFloyd) {
+      right[c] = to_right;
+      cell[-3] = below_left[c] + to_below_left;
+      below_left[c] = below_here[c] + to_below;
+      below_here[c] = to_below_right;
+    } else {
+      right[c] = right2[c] + to_right;
+      right2[c] = to_right;
+      cell[-3] += below_left[c] + to_right;
+      below_left[c] = below_here[c] + to_right;
+      below_here[c] = to_right;
+      below2[3 * x + c] = to_right;
+    }
+  }
+
+  // After the last pixel: the row's last cell below, then the row below,
+  // now complete, becomes the current one; Atkinson's row two below becomes
+  // the row below, and the spent row the row two below.
+  template <typename Rows>
+  void End(T* below, int width, Rows& rows) {
+    for (int c = 0; c < 3; ++c) {
+      T* const last = below + 3 * (width - 1) + c;
+      if constexpr (kFloyd) {
+        *last = below_left[c];
+      } else {
+        *last += below_left[c];
+      }
+    }
+    if constexpr (kFloyd) {
+      std::swap(rows[0], rows[1]);
+    } else {
+      std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+    }
+  }
+};
+
 // Floor division, as the rules are written; C's division truncates.
 constexpr int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
@@ -438,10 +503,6 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
 // channel's error: decide(v, d) takes the three values v (red, green, blue)
 // and returns the value decided, leaving each channel's error in d. Only
 // reads the row: the caller paints it.
-// The same scheme as one tone's diffusion above, for three channels at a
-// time: the shares for the right and for the cells below that are still
-// receiving stay in registers, and each cell of the row below is written
-// once, when its last share from this row is known.
 template <int kBytesPerPixel, bool kBlend, bool kFloyd, typename Decide>
 void ValueDecider::DiffuseThree(const uint8_t* source, uint16_t* values,
                                 Decide decide) {
@@ -450,69 +511,30 @@ void ValueDecider::DiffuseThree(const uint8_t* source, uint16_t* values,
   const int64_t* const here = errors3_[0].data() + 3 * kMargin;
   int64_t* const below = errors3_[1].data() + 3 * kMargin;
   int64_t* const below2 = errors3_[2].data() + 3 * kMargin;
-  // Per channel: for (x, y) from the left (Atkinson: and from x - 2), for
-  // (x - 1, y + 1) less what x sends, for (x, y + 1) less what is to come.
-  int64_t right[3] = {0, 0, 0}, right2[3] = {0, 0, 0};
-  int64_t below_left[3] = {0, 0, 0}, below_here[3] = {0, 0, 0};
-  if constexpr (!kFloyd) {
-    for (int c = 0; c < 3; ++c) below[c - 3] = 0;  // a margin cell
-  }
+  RowShares<int64_t, int64_t, kFloyd> shares;
+  shares.Begin(below);
   for (int x = 0; x < width; ++x) {
     const uint8_t* pixel = source + x * kBytesPerPixel;
     int64_t v[3], d[3];
     for (int c = 0; c < 3; ++c) {
-      v[c] = Channel<kBlend>(pixel, 2 - c, k) + here[3 * x + c] + right[c];
+      v[c] =
+          Channel<kBlend>(pixel, 2 - c, k) + here[3 * x + c] + shares.right[c];
     }
     values[x] = decide(v, d);
     for (int c = 0; c < 3; ++c) {
-      int64_t* const cell = below + 3 * x + c;
       // Divisions by 16 and 8 that round toward zero, as C's do, in
       // shifts: no branch, no table.
-      int64_t share[4];
       if constexpr (kFloyd) {
-        share[0] = Sixteenths(d[c] * 7);
-        share[1] = Sixteenths(d[c] * 3);
-        share[2] = Sixteenths(d[c] * 5);
-        share[3] = Sixteenths(d[c]);
+        shares.Send(c, x, below, below2, Sixteenths(d[c] * 7),
+                    Sixteenths(d[c] * 3), Sixteenths(d[c] * 5),
+                    Sixteenths(d[c]));
       } else {
-        share[0] = share[1] = share[2] = share[3] =
-            (d[c] + ((d[c] >> 63) & 7)) >> 3;
-      }
-      if constexpr (kFloyd) {
-        // 7/16 right, 3/16 below left, 5/16 below, 1/16 below right.
-        right[c] = share[0];
-        cell[-3] = below_left[c] + share[1];
-        below_left[c] = below_here[c] + share[2];
-        below_here[c] = share[3];
-      } else {
-        // An eighth to the two on the right, the three below and the one
-        // two rows below; the row below already holds what the row above
-        // sent two rows down.
-        const int64_t eighth = share[0];
-        right[c] = right2[c] + eighth;
-        right2[c] = eighth;
-        cell[-3] += below_left[c] + eighth;
-        below_left[c] = below_here[c] + eighth;
-        below_here[c] = eighth;
-        below2[3 * x + c] = eighth;
+        const int64_t eighth = (d[c] + ((d[c] >> 63) & 7)) >> 3;
+        shares.Send(c, x, below, below2, eighth, eighth, eighth, eighth);
       }
     }
   }
-  for (int c = 0; c < 3; ++c) {
-    int64_t* const last = below + 3 * (width - 1) + c;
-    if constexpr (kFloyd) {
-      *last = below_left[c];
-    } else {
-      *last += below_left[c];
-    }
-  }
-  // The row below, now complete, becomes the current one; Atkinson's row
-  // two below becomes the row below, and the spent row the row two below.
-  if constexpr (kFloyd) {
-    std::swap(errors3_[0], errors3_[1]);
-  } else {
-    std::rotate(errors3_.begin(), errors3_.begin() + 1, errors3_.end());
-  }
+  shares.End(below, width, errors3_);
 }
 
 // Error diffusion of the three channels of RGB565, each on its own as one
@@ -529,51 +551,23 @@ void ValueDecider::DiffuseRgb(const uint8_t* source, uint16_t* values) {
       channel_tables_[0].data() + channel_errors_[0],
       channel_tables_[1].data() + channel_errors_[1],
       channel_tables_[0].data() + channel_errors_[0]};
-  ptrdiff_t right[3] = {0, 0, 0};
-  int right2[3] = {0, 0, 0};  // Atkinson: sent by x - 1 to x + 1
-  int below_left[3] = {0, 0, 0}, below_here[3] = {0, 0, 0};
-  if constexpr (!kFloyd) {
-    for (int c = 0; c < 3; ++c) below[c - 3] = 0;  // a margin cell
-  }
+  RowShares<int, ptrdiff_t, kFloyd> shares;
+  shares.Begin(below);
   for (int x = 0; x < width; ++x) {
     const uint8_t* pixel = source + x * kBytesPerPixel;
     unsigned q[3];
     for (int c = 0; c < 3; ++c) {
-      const ptrdiff_t v =
-          (Channel<kBlend>(pixel, 2 - c, k) + here[3 * x + c]) + right[c];
+      const ptrdiff_t v = (Channel<kBlend>(pixel, 2 - c, k) + here[3 * x + c]) +
+                          shares.right[c];
       const Entry& entry = tables[c][v];
       q[c] = entry.value;
-      int* const cell = below + 3 * x + c;
-      if constexpr (kFloyd) {
-        right[c] = entry.right;
-        cell[-3] = below_left[c] + entry.below_left;
-        below_left[c] = below_here[c] + entry.below;
-        below_here[c] = entry.below_right;
-      } else {
-        const int eighth = entry.right;
-        right[c] = right2[c] + eighth;
-        right2[c] = eighth;
-        cell[-3] += below_left[c] + eighth;
-        below_left[c] = below_here[c] + eighth;
-        below_here[c] = eighth;
-        below2[3 * x + c] = eighth;
-      }
+      // Atkinson's entries hold the same eighth in every share.
+      shares.Send(c, x, below, below2, entry.right, entry.below_left,
+                  entry.below, entry.below_right);
     }
     values[x] = static_cast<uint16_t>((q[0] << 11 | q[1] << 5 | q[2]) ^ flip_);
   }
-  for (int c = 0; c < 3; ++c) {
-    int* const last = below + 3 * (width - 1) + c;
-    if constexpr (kFloyd) {
-      *last = below_left[c];
-    } else {
-      *last += below_left[c];
-    }
-  }
-  if constexpr (kFloyd) {
-    std::swap(errors_[0], errors_[1]);
-  } else {
-    std::rotate(errors_.begin(), errors_.begin() + 1, errors_.end());
-  }
+  shares.End(below, width, errors_);
 }
 
 template <int kBytesPerPixel, bool kBlend>

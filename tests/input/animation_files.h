@@ -17,6 +17,11 @@
 
 namespace pixtrate::testing {
 
+// Eight distinct colours, for the GIF tests' palettes.
+inline const std::vector<ColorValue> kPalette = {0x000000, 0xFF0000, 0x00FF00,
+                                                 0x0000FF, 0xFFFFFF, 0x808080,
+                                                 0x123456, 0xABCDEF};
+
 // One GIF frame: colour indices, rows from the top as they appear (the
 // builder stores an interlaced frame's rows in its pass order).
 struct GifFrameFields {

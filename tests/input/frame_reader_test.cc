@@ -19,10 +19,6 @@
 namespace pixtrate::testing {
 namespace {
 
-const std::vector<ColorValue> kPalette = {0x000000, 0xFF0000, 0x00FF00,
-                                          0x0000FF, 0xFFFFFF, 0x808080,
-                                          0x123456, 0xABCDEF};
-
 std::vector<uint8_t> Fill(int width, int height, uint8_t index) {
   return std::vector<uint8_t>(static_cast<size_t>(width) * height, index);
 }

@@ -13,10 +13,6 @@
 namespace pixtrate::testing {
 namespace {
 
-const std::vector<ColorValue> kPalette = {0x000000, 0xFF0000, 0x00FF00,
-                                          0x0000FF, 0xFFFFFF, 0x808080,
-                                          0x123456, 0xABCDEF};
-
 // Index (x + 2y) mod 8 at each pixel: every row and column differs.
 std::vector<uint8_t> Ramp(int width, int height) {
   std::vector<uint8_t> indices;
