@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/array_layouts.h"
+#include "core/ink_diffusion.h"
 
 namespace pixtrate {
 namespace {
@@ -120,6 +121,18 @@ constexpr bool LayoutsFitTheFormats() {
   return true;
 }
 static_assert(LayoutsFitTheFormats());
+
+// Error diffusion has a decision compiled for each planes format's ink.
+constexpr bool InksCanBeDiffused() {
+  for (const FormatRow& format : kFormats) {
+    if (format.kind == FormatKind::kPlanes &&
+        !InkDiffusion::Takes(format.ink)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(InksCanBeDiffused());
 
 }  // namespace
 

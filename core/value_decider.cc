@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/pixel_channels.h"
+
 namespace pixtrate {
 namespace {
 
@@ -30,9 +32,6 @@ constexpr BayerMatrix MakeBayer8() {
   return m;
 }
 constexpr BayerMatrix kBayer8 = MakeBayer8();
-
-// x / 16 rounded toward zero, as C divides, without a division.
-inline int64_t Sixteenths(int64_t x) { return (x + ((x >> 63) & 15)) >> 4; }
 
 // What a row of three-channel error diffusion keeps in registers, per
 // channel: the share for the pixel on the right (Atkinson: and for the one
@@ -105,29 +104,10 @@ constexpr int64_t FloorDiv(int64_t a, int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// (c*a + k*(255 - a) + 127) / 255 for c, a in 0..255. The sum never
-// exceeds 65152, and up to 65534 (x + 1 + x / 256) / 256 is exactly
-// x / 255, with shifts only.
-inline int Over(int c, int alpha, int k) {
-  const unsigned x = static_cast<unsigned>(c * alpha + k * (255 - alpha) + 127);
-  return static_cast<int>((x + 1 + (x >> 8)) >> 8);
-}
-
-// Channel i (0 blue, 1 green, 2 red, as stored) of a pixel, laid over the
-// background k first when kBlend.
-template <bool kBlend>
-inline int Channel(const uint8_t* p, int i, int k) {
-  if constexpr (kBlend) {
-    return Over(p[i], p[3], k);
-  } else {
-    return p[i];
-  }
-}
-
 template <bool kBlend>
 inline int RawTone(const uint8_t* p, int k) {
-  return Channel<kBlend>(p, 0, k) + Channel<kBlend>(p, 1, k) +
-         Channel<kBlend>(p, 2, k);
+  return BlendedChannel<kBlend>(p, 0, k) + BlendedChannel<kBlend>(p, 1, k) +
+         BlendedChannel<kBlend>(p, 2, k);
 }
 
 // Writes one pixel in `color` (stored order: blue in bits 0-7), keeping the
@@ -202,14 +182,11 @@ ValueDecider::Entry ValueDecider::MakeEntry(int value, int d, Dither dither) {
 
 const BayerMatrix& Bayer8() { return kBayer8; }
 
-int OverBackground(int channel, int alpha, int k) {
-  return Over(channel, alpha, k);
-}
-
 int ToneOf(int red, int green, int blue, int alpha, Background background) {
   if (background == Background::kNone) return red + green + blue;
   const int k = background == Background::kWhite ? 255 : 0;
-  return Over(red, alpha, k) + Over(green, alpha, k) + Over(blue, alpha, k);
+  return OverBackground(red, alpha, k) + OverBackground(green, alpha, k) +
+         OverBackground(blue, alpha, k);
 }
 
 ValueDecider::ValueDecider(const OutputOptions& options, int width,
@@ -288,7 +265,7 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
   }
   if (format_.kind == FormatKind::kPlanes) {
     if (diffuse) {
-      for (auto& row : errors3_) row.assign(3 * cells, 0);
+      inks_.emplace(format_.ink, dither_ == Dither::kFloydSteinberg, width);
     }
     return;
   }
@@ -499,44 +476,6 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
   }
 }
 
-// Error diffusion over three channels, shares as above, computed from each
-// channel's error: decide(v, d) takes the three values v (red, green, blue)
-// and returns the value decided, leaving each channel's error in d. Only
-// reads the row: the caller paints it.
-template <int kBytesPerPixel, bool kBlend, bool kFloyd, typename Decide>
-void ValueDecider::DiffuseThree(const uint8_t* source, uint16_t* values,
-                                Decide decide) {
-  const int width = width_;
-  const int k = background_;
-  const int64_t* const here = errors3_[0].data() + 3 * kMargin;
-  int64_t* const below = errors3_[1].data() + 3 * kMargin;
-  int64_t* const below2 = errors3_[2].data() + 3 * kMargin;
-  RowShares<int64_t, int64_t, kFloyd> shares;
-  shares.Begin(below);
-  for (int x = 0; x < width; ++x) {
-    const uint8_t* pixel = source + x * kBytesPerPixel;
-    int64_t v[3], d[3];
-    for (int c = 0; c < 3; ++c) {
-      v[c] =
-          Channel<kBlend>(pixel, 2 - c, k) + here[3 * x + c] + shares.right[c];
-    }
-    values[x] = decide(v, d);
-    for (int c = 0; c < 3; ++c) {
-      // Divisions by 16 and 8 that round toward zero, as C's do, in
-      // shifts: no branch, no table.
-      if constexpr (kFloyd) {
-        shares.Send(c, x, below, below2, Sixteenths(d[c] * 7),
-                    Sixteenths(d[c] * 3), Sixteenths(d[c] * 5),
-                    Sixteenths(d[c]));
-      } else {
-        const int64_t eighth = (d[c] + ((d[c] >> 63) & 7)) >> 3;
-        shares.Send(c, x, below, below2, eighth, eighth, eighth, eighth);
-      }
-    }
-  }
-  shares.End(below, width, errors3_);
-}
-
 // Error diffusion of the three channels of RGB565, each on its own as one
 // tone is diffused above: a channel's value v looks up its level and its
 // shares in one entry, so that the serial path is an addition and a load.
@@ -557,8 +496,9 @@ void ValueDecider::DiffuseRgb(const uint8_t* source, uint16_t* values) {
     const uint8_t* pixel = source + x * kBytesPerPixel;
     unsigned q[3];
     for (int c = 0; c < 3; ++c) {
-      const ptrdiff_t v = (Channel<kBlend>(pixel, 2 - c, k) + here[3 * x + c]) +
-                          shares.right[c];
+      const ptrdiff_t v =
+          (BlendedChannel<kBlend>(pixel, 2 - c, k) + here[3 * x + c]) +
+          shares.right[c];
       const Entry& entry = tables[c][v];
       q[c] = entry.value;
       // Atkinson's entries hold the same eighth in every share.
@@ -582,10 +522,11 @@ void ValueDecider::DecideRgbRow(const uint8_t* source, uint8_t* target,
   if (dither_ == Dither::kNone) {
     for (int x = 0; x < width; ++x) {
       const uint8_t* pixel = source + x * kBytesPerPixel;
-      values[x] = word_of(channel_plain_[0][Channel<kBlend>(pixel, 2, k)],
-                          channel_plain_[1][Channel<kBlend>(pixel, 1, k)],
-                          channel_plain_[0][Channel<kBlend>(pixel, 0, k)]) ^
-                  flip;
+      values[x] =
+          word_of(channel_plain_[0][BlendedChannel<kBlend>(pixel, 2, k)],
+                  channel_plain_[1][BlendedChannel<kBlend>(pixel, 1, k)],
+                  channel_plain_[0][BlendedChannel<kBlend>(pixel, 0, k)]) ^
+          flip;
     }
   } else if (dither_ == Dither::kBayer) {
     const std::array<uint8_t, 8>& m = kBayer8[static_cast<size_t>(y_ & 7)];
@@ -593,9 +534,9 @@ void ValueDecider::DecideRgbRow(const uint8_t* source, uint8_t* target,
       const uint8_t* pixel = source + x * kBytesPerPixel;
       const size_t at = size_t{m[x & 7]} * 256;
       values[x] =
-          word_of(channel_bayer_[0][at + Channel<kBlend>(pixel, 2, k)],
-                  channel_bayer_[1][at + Channel<kBlend>(pixel, 1, k)],
-                  channel_bayer_[0][at + Channel<kBlend>(pixel, 0, k)]) ^
+          word_of(channel_bayer_[0][at + BlendedChannel<kBlend>(pixel, 2, k)],
+                  channel_bayer_[1][at + BlendedChannel<kBlend>(pixel, 1, k)],
+                  channel_bayer_[0][at + BlendedChannel<kBlend>(pixel, 0, k)]) ^
           flip;
     }
   } else if (dither_ == Dither::kFloydSteinberg) {
@@ -642,13 +583,14 @@ void ValueDecider::DecidePlanesRow(const uint8_t* source, uint8_t* target,
     }
     return static_cast<uint16_t>(2 * ink_wins + ((white_wins | ink_wins) ^ 1));
   };
-  if (dither_ == Dither::kFloydSteinberg || dither_ == Dither::kAtkinson) {
-    Diffuse<kBytesPerPixel, kBlend>(source, values, decide);
+  if (inks_) {
+    inks_->DecideRow<kBytesPerPixel, kBlend>(source, k, values);
   } else {
     for (int x = 0; x < width; ++x) {
       const uint8_t* pixel = source + x * kBytesPerPixel;
       int64_t v[3], d[3];
-      for (int c = 0; c < 3; ++c) v[c] = Channel<kBlend>(pixel, 2 - c, k);
+      for (int c = 0; c < 3; ++c)
+        v[c] = BlendedChannel<kBlend>(pixel, 2 - c, k);
       values[x] = decide(v, d);
     }
   }

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "core/ink_diffusion.h"
 #include "core/output_options.h"
 #include "core/pixel_formats.h"
 
@@ -20,9 +22,6 @@ const BayerMatrix& Bayer8();
 // 255, k = 255 or 0). `alpha` is 255 for a pixel of a picture without
 // alpha.
 int ToneOf(int red, int green, int blue, int alpha, Background background);
-
-// One channel laid over the background value k (255 or 0) by alpha.
-int OverBackground(int channel, int alpha, int k);
 
 // Decides the rows of a picture, top to bottom, into the values of the
 // chosen format (integer arithmetic throughout, each format by its rule,
@@ -64,20 +63,6 @@ class ValueDecider {
   template <int kBytesPerPixel, bool kBlend>
   void DecidePlanesRow(const uint8_t* source, uint8_t* target,
                        uint16_t* values);
-  // Error diffusion of three channels: each decided on its own by its
-  // table (rgb565), or the three at once by the nearest ink (planes).
-  template <int kBytesPerPixel, bool kBlend, bool kFloyd, typename Decide>
-  void DiffuseThree(const uint8_t* source, uint16_t* values, Decide decide);
-  // DiffuseThree for the dithering chosen.
-  template <int kBytesPerPixel, bool kBlend, typename Decide>
-  void Diffuse(const uint8_t* source, uint16_t* values, Decide decide) {
-    if (dither_ == Dither::kFloydSteinberg) {
-      DiffuseThree<kBytesPerPixel, kBlend, true>(source, values, decide);
-    } else {
-      DiffuseThree<kBytesPerPixel, kBlend, false>(source, values, decide);
-    }
-  }
-
   const FormatRow& format_;
   Dither dither_;
   int width_;
@@ -113,12 +98,11 @@ class ValueDecider {
   uint16_t flip_ = 0;  // XORed into every word: 0xFFFF when inverted
 
   // The errors received by the rows below (three rows: Atkinson sends to
-  // the row after next), with two cells of room on either side. Three
-  // channels keep their cells side by side, in 64 bits: the planes' inks
-  // do not span the colours, so their errors have no bound short of the
-  // picture's size.
+  // the row after next), with two cells of room on either side; RGB565
+  // keeps a pixel's three channels side by side.
   std::array<std::vector<int>, 3> errors_;
-  std::array<std::vector<int64_t>, 3> errors3_;
+  // The planes formats' error diffusion.
+  std::optional<InkDiffusion> inks_;
 };
 
 }  // namespace pixtrate
