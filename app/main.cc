@@ -17,6 +17,7 @@
 #include "app/window_options.h"
 #include "app/window_start.h"
 #include "core/file_replacer.h"
+#include "core/memory_block.h"
 #include "ui/app_controller.h"
 #include "ui/qt_dialogs.h"
 #include "ui/url_opener.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(PIXTRATE_APP_ID));
   QApplication::setWindowIcon(PixtrateIcon());
 
+  GiveLargeAllocationsBack();
   QtDialogs dialogs;
   DesktopUrlOpener urls;
   AppController controller(dialogs, urls);

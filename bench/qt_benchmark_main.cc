@@ -5,11 +5,15 @@
 
 #include <QApplication>
 
+#include "core/memory_block.h"
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication app(argc, argv);
+  // The window's process gives its large buffers back as it does.
+  pixtrate::GiveLargeAllocationsBack();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

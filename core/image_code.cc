@@ -38,9 +38,11 @@ std::string PlaneArrayName(const OutputOptions& options, int plane) {
 }
 
 std::string CodeText(const PixelAccess& source, const PixelAccess& target,
-                     const OutputOptions& options, const RowHook& row_hook) {
+                     const OutputOptions& options, const RowHook& row_hook,
+                     const std::function<void()>& decided = nullptr) {
   const PictureArrays picture =
       DecidePicture(source, target, options, row_hook);
+  if (decided) decided();
   CodeTextWriter out;
   WritePictureCode(picture, options, out);
   return out.Take();
@@ -151,23 +153,24 @@ std::string GenerateImageCode(ImageTable& table, ImageId id,
 
 std::string GenerateImageCodeFrom(ImageTable& table, ImageId source,
                                   ImageId target, const OutputOptions& options,
-                                  const RowHook& row_hook) {
+                                  const RowHook& row_hook,
+                                  const std::function<void()>& decided) {
   const RasterImage* from = table.Find(source);
   if (!Convertible(from, options)) return {};
-  if (target == source) {
-    return GenerateImageCode(table, source, options, row_hook);
-  }
-  RasterImage* to = table.Find(target);
-  if (to == nullptr || to->width != from->width || to->height != from->height ||
-      to->depth != from->depth) {
-    if (target < 0 || table.DuplicateImage(source, target) == NoImage) {
-      return {};
+  if (target != source) {
+    RasterImage* to = table.Find(target);
+    if (to == nullptr || to->width != from->width ||
+        to->height != from->height || to->depth != from->depth) {
+      if (target < 0 || table.DuplicateImage(source, target) == NoImage) {
+        return {};
+      }
+      source = target;
+    } else {
+      to->source_depth = from->source_depth;
     }
-    return GenerateImageCode(table, target, options, row_hook);
   }
-  to->source_depth = from->source_depth;
   return CodeText(table.OpenPixelAccess(source), table.OpenPixelAccess(target),
-                  options, row_hook);
+                  options, row_hook, decided);
 }
 
 bool WriteImageCode(ImageTable& table, ImageId id, const TextSink& sink) {

@@ -101,10 +101,14 @@ std::string GenerateImageCode(ImageTable& table, ImageId id,
 // replaced by a copy first (as DuplicateImage does: if the copy cannot be
 // made, the slot is left empty). The same id for both converts in place.
 // Empty text when there is no source, ConversionProblem names one (the
-// target is then untouched), or the copy cannot be made.
-std::string GenerateImageCodeFrom(ImageTable& table, ImageId source,
-                                  ImageId target, const OutputOptions& options,
-                                  const RowHook& row_hook = nullptr);
+// target is then untouched), or the copy cannot be made. `decided` is
+// called once every row is decided, before the text is made: nothing else
+// runs from there until the text is returned, so a caller can let go of an
+// old text there without anyone seeing it gone.
+std::string GenerateImageCodeFrom(
+    ImageTable& table, ImageId source, ImageId target,
+    const OutputOptions& options, const RowHook& row_hook = nullptr,
+    const std::function<void()>& decided = nullptr);
 
 // The text GenerateImageCode returns, handed to `sink` in pieces of about
 // 64 KiB instead of being held whole: a caller that passes it straight on

@@ -8,6 +8,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -209,6 +213,12 @@ void BringInPages(void* start, size_t length) {
 }
 
 uint8_t* AllocateUnfilledBlock(size_t size) { return Allocate(size, false); }
+
+void GiveLargeAllocationsBack() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
+}
 
 void ReleaseBlock(uint8_t* block) {
   if (block == nullptr) return;

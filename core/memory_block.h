@@ -35,6 +35,15 @@ void ReleaseBlock(uint8_t* block);
 // and the code text of a conversion.
 void BringInPages(void* start, size_t length);
 
+// Has the C library map every allocation of 4 MiB and more on its own and
+// give it back to the system when it is freed. By itself glibc raises that
+// bound to the largest block freed so far (up to 32 MiB) and keeps up to
+// twice as much free at the top of its heap: in the window, where arrays,
+// line tables and code texts of megabytes come and go with every option
+// change, that kept 12 MB more than the largest moment needs. For a process
+// that converts again and again; one conversion gains nothing by it.
+void GiveLargeAllocationsBack();
+
 struct BlockDeleter {
   void operator()(uint8_t* block) const { ReleaseBlock(block); }
 };

@@ -579,9 +579,13 @@ void AppController::ConvertWorkingImage() {
     made.layout = FormatOf(options.format).DefaultLayout();
   }
   since_events_.start();
-  std::string text =
-      GenerateImageCodeFrom(images_, picture, WorkingImage, made,
-                            [this](int y, int h) { OnRowDone(y, h); });
+  // The old text goes once the rows are decided: no event runs from there
+  // until the new text is shown, and a text of tens of megabytes (RGB565
+  // words at 2000 x 2000) is not held twice.
+  std::string text = GenerateImageCodeFrom(
+      images_, picture, WorkingImage, made,
+      [this](int y, int h) { OnRowDone(y, h); },
+      [this] { window_->ReleaseCodeText(); });
   if (!layout_problem_.empty()) text.clear();
   window_->RepaintProgress();
   window_->SetCodeText(std::move(text));

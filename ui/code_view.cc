@@ -55,10 +55,16 @@ void CodeView::MeasureFont() {
 
 void CodeView::SetText(std::string text) {
   text_ = std::move(text);
-  line_starts_.assign(1, 0);
   widest_line_ = 0;
   const char* data = text_.data();
   const size_t size = text_.size();
+  // The table is made at its size at once: grown step by step, a text of
+  // megabytes would leave each smaller step behind in the heap.
+  std::vector<size_t> starts;
+  starts.reserve(1 + static_cast<size_t>(std::count(data, data + size, '\n')));
+  starts.push_back(0);
+  line_starts_.swap(starts);
+  starts = {};
   size_t begin = 0;
   while (begin <= size) {
     const void* found = std::memchr(data + begin, '\n', size - begin);
@@ -75,6 +81,12 @@ void CodeView::SetText(std::string text) {
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
   viewport()->update();
+}
+
+void CodeView::ReleaseText() {
+  std::string().swap(text_);
+  std::vector<size_t>{0}.swap(line_starts_);
+  anchor_ = cursor_ = 0;
 }
 
 void CodeView::SetNote(const QString& note) {

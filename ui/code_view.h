@@ -24,6 +24,10 @@ class CodeView : public QAbstractScrollArea {
 
   // Replaces the whole text and shows it from its first line.
   void SetText(std::string text);
+  // Lets go of the text's memory, so that a new text of tens of megabytes
+  // can be made without two being held. The view shows no text until the
+  // next SetText: a caller lets no event run in between.
+  void ReleaseText();
   const std::string& Text() const { return text_; }
   // Shown, word-wrapped, while there is no text: why there is no code. It
   // is no part of the text, so it is neither selected, copied nor saved.

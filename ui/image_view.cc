@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cstring>
 
+#include "core/memory_block.h"
+
 namespace pixtrate {
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
@@ -16,15 +18,26 @@ QImage MakeDrawingImage(const NativeImage& image) {
   const bool alpha = layout.depth == 32;
   // Both of Qt's formats here store a row the way the table does (blue,
   // green, red (, alpha), rows padded to 4 bytes); only the row order flips.
-  QImage out(
-      layout.width, layout.height,
-      alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_BGR888);
-  if (out.isNull()) return out;
+  // The pixels live in a picture block, as the table's do, which is given
+  // back to the system when the image goes and is brought in with one call
+  // when it is made.
   const size_t row_bytes =
       static_cast<size_t>(layout.width) * layout.BytesPerPixel();
+  uint8_t* const pixels = AllocateUnfilledBlock(layout.ByteSize());
+  if (pixels == nullptr) return QImage();
+  QImage out(
+      pixels, layout.width, layout.height,
+      static_cast<qsizetype>(layout.stride),
+      alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_BGR888,
+      [](void* block) { ReleaseBlock(static_cast<uint8_t*>(block)); }, pixels);
+  if (out.isNull()) {
+    ReleaseBlock(pixels);
+    return out;
+  }
   for (int y = 0; y < layout.height; ++y) {
-    uint8_t* dst = out.scanLine(y);
+    uint8_t* dst = pixels + static_cast<size_t>(y) * layout.stride;
     std::memcpy(dst, image.pixels + layout.Offset(0, y), row_bytes);
+    std::memset(dst + row_bytes, 0, layout.stride - row_bytes);
     if (!alpha) continue;
     for (size_t i = 0; i < row_bytes; i += 4) {
       const unsigned a = dst[i + 3];

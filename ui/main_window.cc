@@ -280,6 +280,8 @@ void MainWindow::SetCodeText(std::string text) {
   code_view_->SetText(std::move(text));
 }
 
+void MainWindow::ReleaseCodeText() { code_view_->ReleaseText(); }
+
 const std::string& MainWindow::CodeText() const { return code_view_->Text(); }
 
 void MainWindow::SetCodeNote(std::string_view note) {

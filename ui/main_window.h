@@ -60,6 +60,8 @@ class MainWindow : public QWidget {
   void SetControlText(ControlId id, std::string_view text);
   std::string ControlText(ControlId id) const;
   void SetCodeText(std::string text);
+  // CodeView::ReleaseText.
+  void ReleaseCodeText();
   const std::string& CodeText() const;
   // What the code view says while it holds no code, such as why the code
   // cannot be made; empty for nothing.

@@ -569,6 +569,41 @@ TEST_F(AppControllerTest, AnOptionChangedDuringAReactionConvertsAfterIt) {
   EXPECT_EQ(window().CodeText(), Convert(path, options).code);
 }
 
+// The window lets events run while it converts, and the old code text is
+// let go before the new one is made, so as not to hold two of tens of
+// megabytes. No event may see the view without its text: each time events
+// run during the conversion the view looks as it did before it, and at the
+// end it holds the new code.
+TEST_F(AppControllerTest, TheCodeViewKeepsItsLookWhileANewCodeIsMade) {
+  // Long enough to decide that events run at least once on any machine.
+  const QString path = WriteTga(dir_, "large.tga", 2000, 2000, {40, 160, 90});
+  controller_.LoadFile(path);
+  emit Panel().DitherChosen(Dither::kFloydSteinberg);
+  window().show();
+  CodeView& view = *window().code_view();
+  const std::string old_code = window().CodeText();
+  const QImage before = view.grab().toImage();
+  int looks = 0, changed_looks = 0;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++looks;
+    if (window().CodeText() != old_code || view.grab().toImage() != before) {
+      ++changed_looks;
+    }
+  });
+  watch.start();
+  emit Panel().FormatChosen(PixelFormat::kRgb565);
+  watch.stop();
+  EXPECT_GT(looks, 0) << "no event ran during the conversion";
+  EXPECT_EQ(changed_looks, 0);
+  OutputOptions options;
+  options.format = PixelFormat::kRgb565;
+  options.layout = FormatOf(PixelFormat::kRgb565).DefaultLayout();
+  options.dither = Dither::kFloydSteinberg;
+  EXPECT_EQ(window().CodeText(), Convert(path, options).code);
+}
+
 // A 40 x 20 logo on a transparent background, 32-bit, top-down: an
 // opaque orange disc with a half-transparent rim, and around it black that
 // is fully transparent.
