@@ -43,10 +43,20 @@ constexpr Lanes kFull = {255, 255, 255, 0};
 
 // The four bytes at p, each in its lane.
 inline Lanes FourBytes(const uint8_t* p) {
+#if defined(__SSE2__)
+  // Widened in two steps; GCC takes the bytes apart one by one otherwise.
+  int32_t word;
+  std::memcpy(&word, p, sizeof word);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_cvtsi32_si128(word);
+  return reinterpret_cast<Lanes>(
+      _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+#else
   using Bytes = uint8_t __attribute__((vector_size(4)));
   Bytes bytes;
   std::memcpy(&bytes, p, sizeof bytes);
   return __builtin_convertvector(bytes, Lanes);
+#endif
 }
 
 // Lane i's sign in bit i.

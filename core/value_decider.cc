@@ -124,6 +124,26 @@ inline void Paint(const uint8_t* source, uint8_t* target, uint32_t color) {
   }
 }
 
+// Paints a row whose values are all decided, pixel x in colour_of(x). A
+// 24-bit pixel is written as four bytes, the fourth then written over by
+// the next pixel, which is why the row must have been read whole first;
+// the last pixel is written as three.
+template <int kBytesPerPixel, typename ColourOf>
+inline void PaintDecidedRow(const uint8_t* source, uint8_t* target, int width,
+                            ColourOf colour_of) {
+  int x = 0;
+  if constexpr (kBytesPerPixel == 3) {
+    for (; x < width - 1; ++x) {
+      const uint32_t colour = colour_of(x);
+      std::memcpy(target + 3 * x, &colour, 4);
+    }
+  }
+  for (; x < width; ++x) {
+    Paint<kBytesPerPixel>(source + x * kBytesPerPixel,
+                          target + x * kBytesPerPixel, colour_of(x));
+  }
+}
+
 // A ColorValue (red in bits 0-7) in stored order (blue in bits 0-7).
 uint32_t Stored(ColorValue c) {
   return static_cast<uint32_t>(BlueOf(c)) |
@@ -548,14 +568,11 @@ void ValueDecider::DecideRgbRow(const uint8_t* source, uint8_t* target,
   // decided first, so a row converted in place is read before it is
   // painted.
   if (target == nullptr) return;
-  for (int x = 0; x < width; ++x) {
+  PaintDecidedRow<kBytesPerPixel>(source, target, width, [&](int x) {
     const unsigned w = values[x];
-    const uint32_t color = uint32_t{widen5_[w & 31]} |
-                           uint32_t{widen6_[(w >> 5) & 63]} << 8 |
-                           uint32_t{widen5_[(w >> 11) & 31]} << 16;
-    Paint<kBytesPerPixel>(source + x * kBytesPerPixel,
-                          target + x * kBytesPerPixel, color);
-  }
+    return uint32_t{widen5_[w & 31]} | uint32_t{widen6_[(w >> 5) & 63]} << 8 |
+           uint32_t{widen5_[(w >> 11) & 31]} << 16;
+  });
 }
 
 template <int kBytesPerPixel, bool kBlend>
@@ -596,10 +613,8 @@ void ValueDecider::DecidePlanesRow(const uint8_t* source, uint8_t* target,
   }
   if (target == nullptr) return;
   const uint32_t* const paint = paint_.data();
-  for (int x = 0; x < width; ++x) {
-    Paint<kBytesPerPixel>(source + x * kBytesPerPixel,
-                          target + x * kBytesPerPixel, paint[values[x]]);
-  }
+  PaintDecidedRow<kBytesPerPixel>(source, target, width,
+                                  [&](int x) { return paint[values[x]]; });
 }
 
 }  // namespace pixtrate
