@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "core/memory_block.h"
 #include "core/resample_passes.h"
@@ -31,8 +33,88 @@ PassSet StretchPasses() {
   return CpuHasAvx2() ? StretchPassesAvx2() : StretchPassesBaseline();
 }
 
+namespace {
+
+// What every band of one resampling shares.
+struct TwoPasses {
+  const PassSet& passes;
+  const WeightTable& horizontal;
+  const WeightTable& vertical;
+  bool vertical_first;
+  Plane from;
+  int w;
+  Plane to;
+  int new_w;
+  size_t stride;  // of an intermediate row
+  int band_rows;
+};
+
+// Output rows row_begin .. row_end - 1, through a band of their own.
+bool RunRows(const TwoPasses& run, int row_begin, int row_end) {
+  const PassSet& passes = run.passes;
+  const size_t stride = run.stride;
+  const int band_rows = run.band_rows;
+  BlockMemory memory(AllocateBlock(stride * static_cast<size_t>(band_rows)));
+  if (!memory) return false;
+  uint8_t* const band = memory.get();
+
+  if (run.vertical_first) {
+    // Output row i of the vertical pass is intermediate row i: each band of
+    // them is made and then resampled along the rows into the result.
+    for (int first = row_begin; first < row_end; first += band_rows) {
+      const int end = std::min(row_end, first + band_rows);
+      passes.vertical_in(run.vertical, run.from, Plane{band, stride, first},
+                         run.w, first, end);
+      passes.horizontal_out(run.horizontal, Plane{band, stride},
+                            Plane{run.to.Row(first), run.to.stride},
+                            end - first);
+    }
+    return true;
+  }
+
+  // Horizontal first: the band holds intermediate rows held_first to
+  // held_end - 1 and takes as many output rows as their rows fit. Rows that
+  // the next output rows still read move to the front instead of being
+  // made again.
+  const WeightTable& vertical = run.vertical;
+  int held_first = 0, held_end = 0;
+  for (int first = row_begin; first < row_end;) {
+    int low = vertical.span(first).left, high = vertical.span(first).right;
+    int end = first + 1;
+    for (; end < row_end; ++end) {
+      const WeightSpan span = vertical.span(end);
+      const int next_low = std::min(low, span.left);
+      const int next_high = std::max(high, span.right);
+      if (next_high - next_low + 1 > band_rows) break;
+      low = next_low;
+      high = next_high;
+    }
+    int made_end = low;
+    if (low >= held_first && low < held_end) {
+      made_end = std::min(held_end, high + 1);
+      std::memmove(band, band + static_cast<size_t>(low - held_first) * stride,
+                   static_cast<size_t>(made_end - low) * stride);
+    }
+    if (made_end <= high) {
+      passes.horizontal_in(
+          run.horizontal, Plane{run.from.Row(made_end), run.from.stride},
+          Plane{band + static_cast<size_t>(made_end - low) * stride, stride},
+          high + 1 - made_end);
+    }
+    held_first = low;
+    held_end = high + 1;
+    passes.vertical_out(vertical, Plane{band, stride, low}, run.to, run.new_w,
+                        first, end);
+    first = end;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RunTwoPasses(const PassSet& passes, const Plane& from, int w, int h,
-                  const Plane& to, int new_w, int new_h, size_t band_bytes) {
+                  const Plane& to, int new_w, int new_h, size_t band_bytes,
+                  int threads) {
   const bool vertical_first =
       static_cast<int64_t>(w) * new_h < static_cast<int64_t>(new_w) * h;
   WeightTable horizontal, vertical;
@@ -49,58 +131,34 @@ bool RunTwoPasses(const PassSet& passes, const Plane& from, int w, int h,
   const int least_rows = vertical_first ? 1 : vertical.window();
   const int band_rows = static_cast<int>(std::min<size_t>(
       mid_h, std::max<size_t>(band_bytes / stride, least_rows)));
-  BlockMemory memory(AllocateBlock(stride * static_cast<size_t>(band_rows)));
-  if (!memory) return false;
-  uint8_t* const band = memory.get();
+  const TwoPasses run{passes, horizontal, vertical, vertical_first, from,
+                      w,      to,         new_w,    stride,         band_rows};
 
-  if (vertical_first) {
-    // Output row i of the vertical pass is intermediate row i: each band of
-    // them is made and then resampled along the rows into the result.
-    for (int first = 0; first < new_h; first += band_rows) {
-      const int end = std::min(new_h, first + band_rows);
-      passes.vertical_in(vertical, from, Plane{band, stride, first}, w, first,
-                         end);
-      passes.horizontal_out(horizontal, Plane{band, stride},
-                            Plane{to.Row(first), to.stride}, end - first);
-    }
-    return true;
+  // Each output row is the same sums in the same order whichever band makes
+  // it, so the rows can be shared out: the lower half on a second thread.
+  // A few intermediate rows at the seam are made twice. Small pictures are
+  // not worth a thread.
+  if (threads < 2 || static_cast<int64_t>(new_w) * new_h < kRowsSharedFrom ||
+      new_h < 2) {
+    return RunRows(run, 0, new_h);
   }
+  const int middle = new_h / 2;
+  bool lower_done = false;
+  std::thread lower;
+  try {
+    lower = std::thread([&] { lower_done = RunRows(run, middle, new_h); });
+  } catch (const std::system_error&) {
+    // No thread to be had: this one makes both halves.
+    return RunRows(run, 0, middle) && RunRows(run, middle, new_h);
+  }
+  const bool upper_done = RunRows(run, 0, middle);
+  lower.join();
+  return upper_done && lower_done;
+}
 
-  // Horizontal first: the band holds intermediate rows held_first to
-  // held_end - 1 and takes as many output rows as their rows fit. Rows that
-  // the next output rows still read move to the front instead of being
-  // made again.
-  int held_first = 0, held_end = 0;
-  for (int first = 0; first < new_h;) {
-    int low = vertical.span(first).left, high = vertical.span(first).right;
-    int end = first + 1;
-    for (; end < new_h; ++end) {
-      const WeightSpan span = vertical.span(end);
-      const int next_low = std::min(low, span.left);
-      const int next_high = std::max(high, span.right);
-      if (next_high - next_low + 1 > band_rows) break;
-      low = next_low;
-      high = next_high;
-    }
-    int made_end = low;
-    if (low >= held_first && low < held_end) {
-      made_end = std::min(held_end, high + 1);
-      std::memmove(band, band + static_cast<size_t>(low - held_first) * stride,
-                   static_cast<size_t>(made_end - low) * stride);
-    }
-    if (made_end <= high) {
-      passes.horizontal_in(
-          horizontal, Plane{from.Row(made_end), from.stride},
-          Plane{band + static_cast<size_t>(made_end - low) * stride, stride},
-          high + 1 - made_end);
-    }
-    held_first = low;
-    held_end = high + 1;
-    passes.vertical_out(vertical, Plane{band, stride, low}, to, new_w, first,
-                        end);
-    first = end;
-  }
-  return true;
+int ResampleThreads() {
+  static const int threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  return threads;
 }
 
 }  // namespace pixtrate::resample_internal

@@ -61,6 +61,11 @@ PassSet StretchPassesBaseline();
 PassSet CubicPassesAvx2();
 PassSet StretchPassesAvx2();
 
+// The threads a resampling takes: 2 where there are two cores or more.
+int ResampleThreads();
+// The output pixels from which the rows are shared out between threads.
+inline constexpr int64_t kRowsSharedFrom = int64_t{1} << 18;
+
 // How much of the intermediate picture is held at once, unless a single
 // output row needs more rows than fit.
 inline constexpr size_t kIntermediateBandBytes = size_t{1} << 20;
@@ -72,10 +77,13 @@ inline constexpr size_t kIntermediateBandBytes = size_t{1} << 20;
 // rows at a time, about `band_bytes` of it, so it never needs the memory
 // of a whole picture (16-bit channels would take several times the
 // picture's own); every sample is the same sum in the same order as with
-// the whole of it. False when memory cannot be had.
+// the whole of it. With `threads` of 2 and more, a large picture's rows are
+// made in two halves at once, to the same bytes. False when memory cannot
+// be had.
 bool RunTwoPasses(const PassSet& passes, const Plane& from, int w, int h,
                   const Plane& to, int new_w, int new_h,
-                  size_t band_bytes = kIntermediateBandBytes);
+                  size_t band_bytes = kIntermediateBandBytes,
+                  int threads = ResampleThreads());
 
 }  // namespace pixtrate::resample_internal
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/image_table.h"
+#include "core/raster_image.h"
+#include "core/resample_kernels.h"
 
 namespace pixtrate {
 namespace {
@@ -276,6 +278,64 @@ TEST(ResampleTest, CopyFailuresAndTheSourceAsTarget) {
   EXPECT_TRUE(ResampleCopy(table, SourceImage, SourceImage, 6, 2));
   EXPECT_EQ(table.GetImageWidth(SourceImage), 6);
   EXPECT_EQ(table.GetImageHeight(SourceImage), 2);
+}
+
+// A large picture's rows are made in two halves on two threads. Each
+// half has a band of its own and makes the intermediate rows at its seam
+// again: the bytes are those of one thread, for both orders of the passes,
+// every build of them, and bands of the fewest rows that work.
+TEST(ResampleTest, TwoThreadsMakeTheBytesOfOne) {
+  struct Passes {
+    const char* name;
+    resample_internal::PassSet passes;
+    int depth;
+  };
+  std::vector<Passes> builds = {
+      {"cubic", resample_internal::CubicPassesBaseline(), 32},
+      {"stretch", resample_internal::StretchPassesBaseline(), 24}};
+  if (resample_internal::CpuHasAvx2()) {
+    builds.push_back({"cubic AVX2", resample_internal::CubicPassesAvx2(), 32});
+    builds.push_back(
+        {"stretch AVX2", resample_internal::StretchPassesAvx2(), 24});
+  }
+  struct Size {
+    int width, height, new_width, new_height;
+  };
+  // Horizontal pass first, then vertical first; each has more output
+  // pixels than the rows are shared out from.
+  const Size sizes[] = {{1200, 301, 600, 601}, {601, 1199, 600, 599}};
+  std::mt19937 random(2);
+  for (const Passes& build : builds) {
+    for (const Size& s : sizes) {
+      ASSERT_GE(int64_t{s.new_width} * s.new_height,
+                resample_internal::kRowsSharedFrom);
+      PixelLayout from, to;
+      PixelMemory source =
+          AllocatePixels(s.width, s.height, build.depth, &from);
+      for (size_t i = 0; i < from.ByteSize(); ++i) {
+        source[i] = static_cast<uint8_t>(random());
+      }
+      const resample_internal::Plane in{source.get(), from.stride};
+      for (size_t band_bytes :
+           {resample_internal::kIntermediateBandBytes, size_t{1}}) {
+        SCOPED_TRACE(testing::Message()
+                     << build.name << " " << s.width << "x" << s.height
+                     << " to " << s.new_width << "x" << s.new_height
+                     << ", bands of " << band_bytes << " bytes");
+        PixelMemory one =
+            AllocatePixels(s.new_width, s.new_height, build.depth, &to);
+        PixelMemory two =
+            AllocatePixels(s.new_width, s.new_height, build.depth, &to);
+        ASSERT_TRUE(resample_internal::RunTwoPasses(
+            build.passes, in, s.width, s.height, {one.get(), to.stride},
+            s.new_width, s.new_height, band_bytes, 1));
+        ASSERT_TRUE(resample_internal::RunTwoPasses(
+            build.passes, in, s.width, s.height, {two.get(), to.stride},
+            s.new_width, s.new_height, band_bytes, 2));
+        ASSERT_EQ(std::memcmp(one.get(), two.get(), to.ByteSize()), 0);
+      }
+    }
+  }
 }
 
 }  // namespace
