@@ -33,8 +33,16 @@ CodeView::CodeView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void CodeView::MeasureFont() {
   const QFontMetricsF metrics(font());
+  in_sixty_fourths_ = true;
   for (int c = 0; c < 256; ++c) {
     advance_[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+    const double units = advance_[c] * 64;
+    // Sums of lines of up to 2^20 bytes stay exact in doubles and integers.
+    if (units < 0 || units > 1 << 20 || units != std::floor(units)) {
+      in_sixty_fourths_ = false;
+    } else {
+      sixty_fourths_[c] = static_cast<int32_t>(units);
+    }
   }
   // The line box holds every printable ASCII glyph whole, the underscore's
   // foot included. A glyph that reached into the next line would be painted
@@ -65,17 +73,27 @@ void CodeView::SetText(std::string text) {
   starts.push_back(0);
   line_starts_.swap(starts);
   starts = {};
+  int64_t widest_units = 0;
   size_t begin = 0;
   while (begin <= size) {
     const void* found = std::memchr(data + begin, '\n', size - begin);
     const size_t end =
         found ? static_cast<size_t>(static_cast<const char*>(found) - data)
               : size;
-    widest_line_ = std::max(widest_line_, Advance(begin, end));
+    if (in_sixty_fourths_ && end - begin <= size_t{1} << 20) {
+      int64_t units = 0;
+      for (size_t i = begin; i < end; ++i) {
+        units += sixty_fourths_[static_cast<uint8_t>(data[i])];
+      }
+      widest_units = std::max(widest_units, units);
+    } else {
+      widest_line_ = std::max(widest_line_, Advance(begin, end));
+    }
     if (!found) break;
     begin = end + 1;
     line_starts_.push_back(begin);
   }
+  widest_line_ = std::max(widest_line_, static_cast<double>(widest_units) / 64);
   anchor_ = cursor_ = 0;
   UpdateScrollBars();
   horizontalScrollBar()->setValue(0);

@@ -76,6 +76,12 @@ class CodeView : public QAbstractScrollArea {
   std::vector<size_t> line_starts_{0};
   // Single-byte text: each byte's advance comes from one table.
   std::array<double, 256> advance_{};
+  // The advances in 64ths of a pixel, when every one is a whole number of
+  // them (as fonts' 26.6 fixed-point metrics give): a line's width is then
+  // summed in integers, exactly the sum of the doubles, without each
+  // addition waiting on the last for four cycles.
+  std::array<int32_t, 256> sixty_fourths_{};
+  bool in_sixty_fourths_ = false;
   double widest_line_ = 0;
   int line_height_ = 1;
   int ascent_ = 0;

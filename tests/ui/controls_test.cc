@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "core/image_code.h"
 #include "core/image_table.h"
@@ -177,6 +180,41 @@ TEST(CodeViewTest, LargeTextKeepsEverythingAndStartsAtTheTop) {
   QApplication::processEvents();
   EXPECT_EQ(view.LineCount(), 1);
   EXPECT_TRUE(view.horizontalScrollBar()->isVisible());
+}
+
+// The horizontal range reaches the end of the widest line: its bytes'
+// advances summed in order, line break included (the view sums them in
+// 64ths of a pixel, as Qt's metrics come), with and without letter spacing.
+TEST(CodeViewTest, TheWidestLineSetsTheHorizontalRange) {
+  const std::string lines[] = {"short\r", std::string(60, 'W') + "il\r",
+                               std::string(70, 'i') + "\r", "end"};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  text.pop_back();
+  for (const double spacing : {0.0, 0.3}) {
+    SCOPED_TRACE(testing::Message() << "letter spacing " << spacing);
+    CodeView view;
+    QFont font = view.font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    view.setFont(font);
+    view.resize(200, 100);
+    view.SetText(text);
+    const QFontMetricsF metrics(view.font());
+    double widest = 0;
+    for (const std::string& line : lines) {
+      double width = 0;
+      for (const char c : line) {
+        width += metrics.horizontalAdvance(
+            QChar(static_cast<char16_t>(static_cast<uint8_t>(c))));
+      }
+      widest = std::max(widest, width);
+    }
+    // The content is the widest line and a margin of 2 on either side and
+    // a pixel for the caret.
+    const int content = static_cast<int>(std::ceil(widest)) + 2 * 2 + 1;
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(),
+              std::max(0, content - view.viewport()->width()));
+  }
 }
 
 TEST(CodeViewTest, SelectsWithMouseShiftClickAndCtrlAAndCopies) {
