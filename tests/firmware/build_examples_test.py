@@ -52,6 +52,20 @@ def same_bytes(actual, expected, what):
         raise Failure(f"{what}: {actual} differs from {expected}")
 
 
+def wait_for_file_clock(project, moment):
+    """Files get their times from the kernel's coarse clock, which can be a
+    tick behind time.time(): a header made at once could come out older than
+    a picture stamped `moment` and be made again by the next build. Waits
+    until a file written now is newer."""
+    probe = project / ".clock-probe"
+    while True:
+        probe.write_bytes(b"")
+        if probe.stat().st_mtime > moment:
+            probe.unlink()
+            return
+        time.sleep(0.001)
+
+
 def check_avr_build(args, project, header_dir, build):
     """Builds examples/avr three times with `build`: from scratch; after one
     picture changed (only its header is made again); and with nothing
@@ -76,6 +90,7 @@ def check_avr_build(args, project, header_dir, build):
         os.utime(path, (LONG_AGO, LONG_AGO))
     now = max(time.time(), first_build + 0.001)
     os.utime(project / "pictures" / "logo.png", (now, now))
+    wait_for_file_clock(project, now)
     output = build()
     remade = sorted(name for name in AVR_HEADERS
                     if (header_dir / f"{name}.h").stat().st_mtime != LONG_AGO)
