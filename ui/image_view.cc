@@ -5,39 +5,30 @@
 #include <QPainter>
 #include <cstring>
 
-#include "core/memory_block.h"
-
 namespace pixtrate {
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
               "stored pixels are used as Qt's 32-bit words directly");
 
-QImage MakeDrawingImage(const NativeImage& image) {
+QImage MakeDrawingImage(const NativeImage& image, const QRect& part) {
   const PixelLayout& layout = image.layout;
   if (!image || layout.width <= 0 || layout.height <= 0) return QImage();
+  const QRect rect =
+      (part.isNull() ? QRect(0, 0, layout.width, layout.height) : part) &
+      QRect(0, 0, layout.width, layout.height);
+  if (rect.isEmpty()) return QImage();
   const bool alpha = layout.depth == 32;
   // Both of Qt's formats here store a row the way the table does (blue,
-  // green, red (, alpha), rows padded to 4 bytes); only the row order flips.
-  // The pixels live in a picture block, as the table's do, which is given
-  // back to the system when the image goes and is brought in with one call
-  // when it is made.
+  // green, red (, alpha)); only the row order flips.
+  QImage out(rect.size(), alpha ? QImage::Format_ARGB32_Premultiplied
+                                : QImage::Format_BGR888);
+  if (out.isNull()) return out;
   const size_t row_bytes =
-      static_cast<size_t>(layout.width) * layout.BytesPerPixel();
-  uint8_t* const pixels = AllocateUnfilledBlock(layout.ByteSize());
-  if (pixels == nullptr) return QImage();
-  QImage out(
-      pixels, layout.width, layout.height,
-      static_cast<qsizetype>(layout.stride),
-      alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_BGR888,
-      [](void* block) { ReleaseBlock(static_cast<uint8_t*>(block)); }, pixels);
-  if (out.isNull()) {
-    ReleaseBlock(pixels);
-    return out;
-  }
-  for (int y = 0; y < layout.height; ++y) {
-    uint8_t* dst = pixels + static_cast<size_t>(y) * layout.stride;
-    std::memcpy(dst, image.pixels + layout.Offset(0, y), row_bytes);
-    std::memset(dst + row_bytes, 0, layout.stride - row_bytes);
+      static_cast<size_t>(rect.width()) * layout.BytesPerPixel();
+  for (int y = 0; y < rect.height(); ++y) {
+    uint8_t* dst = out.scanLine(y);
+    std::memcpy(dst, image.pixels + layout.Offset(rect.x(), rect.y() + y),
+                row_bytes);
     if (!alpha) continue;
     for (size_t i = 0; i < row_bytes; i += 4) {
       const unsigned a = dst[i + 3];
@@ -55,21 +46,24 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageView::SetImage(const NativeImage& image) {
-  // The old copy goes first: a picture of many megabytes is not held twice.
-  // Nothing paints in between.
-  shown_ = QImage();
-  shown_ = MakeDrawingImage(image);
-  if (!shown_.isNull()) resize(shown_.size());
+  image_ = image;
+  if (image_ && image_.layout.width > 0 && image_.layout.height > 0) {
+    resize(image_.layout.width, image_.layout.height);
+  } else {
+    image_ = NativeImage();
+  }
   // Not opaque: the parent repaints behind the view first, so transparent
   // pixels show the background and not the previous picture.
   update();
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
-  if (shown_.isNull()) return;
+  // Only what is exposed is made ready for drawing: a picture of many
+  // megabytes is never copied whole.
+  const QImage part = MakeDrawingImage(image_, event->rect());
+  if (part.isNull()) return;
   QPainter painter(this);
-  const QRect exposed = event->rect() & shown_.rect();
-  painter.drawImage(exposed.topLeft(), shown_, exposed);
+  painter.drawImage(event->rect().topLeft(), part);
 }
 
 }  // namespace pixtrate

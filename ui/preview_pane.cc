@@ -29,7 +29,8 @@ void PreviewPane::Refresh(ImageId working, int32_t zoom) {
   if (!SizeAllowed(width, height)) return;
 
   // The old preview goes first; no event runs until the view has the new
-  // one, so the view never paints a released image (it keeps a copy anyway).
+  // one, so the view, which draws straight from the image, never paints a
+  // released one.
   if (preview_ != NoImage) table_.ReleaseImage(preview_);
   preview_ = table_.DuplicateImage(working, NewImage);
   // A display has no transparency: the preview shows the colours the code
