@@ -149,11 +149,13 @@ void InkDiffusion::DecideRow(const uint8_t* source, int k, uint16_t* values) {
 
 template <int kBytesPerPixel, bool kBlend, bool kFloyd>
 void InkDiffusion::DiffuseFor(const uint8_t* source, int k, uint16_t* values) {
+  // The kernel compiled for this ink's channels; the first that matches.
   [&]<size_t... i>(std::index_sequence<i...>) {
-    ((ink_ == kInks[i] &&
-      (Diffuse<kBytesPerPixel, kBlend, kFloyd, kInks[i]>(source, k, values),
-       true)) ||
-     ...);
+    static_cast<void>(
+        ((ink_ == kInks[i] &&
+          (Diffuse<kBytesPerPixel, kBlend, kFloyd, kInks[i]>(source, k, values),
+           true)) ||
+         ...));
   }
   (std::make_index_sequence<kInks.size()>());
 }
