@@ -499,6 +499,67 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
 // Error diffusion of the three channels of RGB565, each on its own as one
 // tone is diffused above: a channel's value v looks up its level and its
 // shares in one entry, so that the serial path is an addition and a load.
+// Floyd-Steinberg over RGB565's three channels, each as one tone is
+// diffused above: a channel's entry lies right_step bytes past the entry of
+// its value and the error from above, so that each channel's serial path is
+// an addition and a load. Each channel's shares are kept in variables of
+// their own: in arrays indexed by channel they went through the stack.
+template <int kBytesPerPixel, bool kBlend>
+void ValueDecider::DiffuseRgbFloyd(const uint8_t* source, uint16_t* values) {
+  const int width = width_;
+  const int k = background_;
+  const int* const here = errors_[0].data() + 3 * kMargin;
+  int* const below = errors_[1].data() + 3 * kMargin;
+  const auto* const five = reinterpret_cast<const char*>(
+      channel_tables_[0].data() + channel_errors_[0]);
+  const auto* const six = reinterpret_cast<const char*>(
+      channel_tables_[1].data() + channel_errors_[1]);
+  const uint16_t flip = flip_;
+  const auto entry_at = [](const char* table, int value, ptrdiff_t step) {
+    return reinterpret_cast<const Entry*>(
+        table + static_cast<ptrdiff_t>(value) * kEntryBytes + step);
+  };
+  // Red, green, blue: the step to the next pixel's entry, and what the two
+  // cells below that are still receiving have gathered.
+  ptrdiff_t right_r = 0, right_g = 0, right_b = 0;
+  int left_r = 0, left_g = 0, left_b = 0;  // for (x - 1, y + 1)
+  int down_r = 0, down_g = 0, down_b = 0;  // for (x, y + 1)
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* const pixel = source + x * kBytesPerPixel;
+    const int* const from_above = here + 3 * x;
+    int* const cells = below + 3 * x;
+    const Entry* const r = entry_at(
+        five, BlendedChannel<kBlend>(pixel, 2, k) + from_above[0], right_r);
+    const Entry* const g = entry_at(
+        six, BlendedChannel<kBlend>(pixel, 1, k) + from_above[1], right_g);
+    const Entry* const b = entry_at(
+        five, BlendedChannel<kBlend>(pixel, 0, k) + from_above[2], right_b);
+    right_r = r->right_step;
+    right_g = g->right_step;
+    right_b = b->right_step;
+    cells[-3] = left_r + r->below_left;
+    cells[-2] = left_g + g->below_left;
+    cells[-1] = left_b + b->below_left;
+    left_r = down_r + r->below;
+    left_g = down_g + g->below;
+    left_b = down_b + b->below;
+    down_r = r->below_right;
+    down_g = g->below_right;
+    down_b = b->below_right;
+    values[x] = static_cast<uint16_t>(unsigned{r->value} << 11 |
+                                      unsigned{g->value} << 5 | b->value);
+  }
+  // Inverted after the row, so that the loop keeps one register less.
+  if (flip != 0) {
+    for (int x = 0; x < width; ++x) values[x] ^= flip;
+  }
+  int* const last = below + 3 * (width - 1);
+  last[0] = left_r;
+  last[1] = left_g;
+  last[2] = left_b;
+  std::swap(errors_[0], errors_[1]);
+}
+
 template <int kBytesPerPixel, bool kBlend, bool kFloyd>
 void ValueDecider::DiffuseRgb(const uint8_t* source, uint16_t* values) {
   const int width = width_;
@@ -560,7 +621,7 @@ void ValueDecider::DecideRgbRow(const uint8_t* source, uint8_t* target,
           flip;
     }
   } else if (dither_ == Dither::kFloydSteinberg) {
-    DiffuseRgb<kBytesPerPixel, kBlend, true>(source, values);
+    DiffuseRgbFloyd<kBytesPerPixel, kBlend>(source, values);
   } else {
     DiffuseRgb<kBytesPerPixel, kBlend, false>(source, values);
   }
