@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "ui/focus_mark.h"
 
@@ -61,39 +63,79 @@ void CodeView::MeasureFont() {
                            ascent_ + static_cast<int>(std::ceil(below))});
 }
 
-void CodeView::SetText(std::string text) {
-  text_ = std::move(text);
-  widest_line_ = 0;
+CodeView::Lines CodeView::ScanLines(size_t begin, size_t stop) const {
+  Lines lines;
   const char* data = text_.data();
-  const size_t size = text_.size();
   // The table is made at its size at once: grown step by step, a text of
   // megabytes would leave each smaller step behind in the heap.
-  std::vector<size_t> starts;
-  starts.reserve(1 + static_cast<size_t>(std::count(data, data + size, '\n')));
-  starts.push_back(0);
-  line_starts_.swap(starts);
-  starts = {};
-  int64_t widest_units = 0;
-  size_t begin = 0;
-  while (begin <= size) {
-    const void* found = std::memchr(data + begin, '\n', size - begin);
+  lines.starts.reserve(
+      static_cast<size_t>(std::count(data + begin, data + stop, '\n')));
+  const int32_t* const units_of = sixty_fourths_.data();
+  while (true) {
+    const void* found = std::memchr(data + begin, '\n', stop - begin);
     const size_t end =
         found ? static_cast<size_t>(static_cast<const char*>(found) - data)
-              : size;
+              : stop;
     if (in_sixty_fourths_ && end - begin <= size_t{1} << 20) {
-      int64_t units = 0;
-      for (size_t i = begin; i < end; ++i) {
-        units += sixty_fourths_[static_cast<uint8_t>(data[i])];
+      // Two sums, so that each addition does not wait on the one before.
+      int64_t even = 0, odd = 0;
+      size_t i = begin;
+      for (; i + 2 <= end; i += 2) {
+        even += units_of[static_cast<uint8_t>(data[i])];
+        odd += units_of[static_cast<uint8_t>(data[i + 1])];
       }
-      widest_units = std::max(widest_units, units);
+      if (i < end) even += units_of[static_cast<uint8_t>(data[i])];
+      lines.widest_units = std::max(lines.widest_units, even + odd);
     } else {
-      widest_line_ = std::max(widest_line_, Advance(begin, end));
+      lines.widest = std::max(lines.widest, Advance(begin, end));
     }
     if (!found) break;
     begin = end + 1;
-    line_starts_.push_back(begin);
+    lines.starts.push_back(begin);
   }
-  widest_line_ = std::max(widest_line_, static_cast<double>(widest_units) / 64);
+  return lines;
+}
+
+void CodeView::SetText(std::string text) {
+  text_ = std::move(text);
+  const char* data = text_.data();
+  const size_t size = text_.size();
+  // A text of megabytes is measured in two halves at once, split at a line
+  // break; the lines and their widths are the same either way.
+  size_t split = size;
+  if (size >= kSplitTextFrom) {
+    const void* found = std::memchr(data + size / 2, '\n', size - size / 2);
+    if (found != nullptr) {
+      split = static_cast<size_t>(static_cast<const char*>(found) - data);
+    }
+  }
+  Lines first, second;
+  if (split < size) {
+    std::thread other;
+    try {
+      other = std::thread([&] { second = ScanLines(split + 1, size); });
+    } catch (const std::system_error&) {
+      second = ScanLines(split + 1, size);
+    }
+    first = ScanLines(0, split);
+    if (other.joinable()) other.join();
+  } else {
+    first = ScanLines(0, size);
+  }
+  std::vector<size_t> starts;
+  starts.reserve(1 + first.starts.size() + (split < size ? 1 : 0) +
+                 second.starts.size());
+  starts.push_back(0);
+  starts.insert(starts.end(), first.starts.begin(), first.starts.end());
+  if (split < size) {
+    starts.push_back(split + 1);
+    starts.insert(starts.end(), second.starts.begin(), second.starts.end());
+  }
+  line_starts_.swap(starts);
+  widest_line_ = std::max(
+      {first.widest, second.widest,
+       static_cast<double>(std::max(first.widest_units, second.widest_units)) /
+           64});
   anchor_ = cursor_ = 0;
   UpdateScrollBars();
   horizontalScrollBar()->setValue(0);

@@ -63,6 +63,8 @@ class CodeView : public QAbstractScrollArea {
 
  private:
   static constexpr int kMargin = 2;
+  // Texts from this size on are measured on two threads.
+  static constexpr size_t kSplitTextFrom = size_t{1} << 20;
 
   void MeasureFont();
   void UpdateScrollBars();
@@ -70,6 +72,15 @@ class CodeView : public QAbstractScrollArea {
   size_t LineBegin(size_t line) const { return line_starts_[line]; }
   size_t LineEnd(size_t line) const;
   double Advance(size_t begin, size_t end) const;
+  // The lines from `begin` (a line's start) to `stop` (a line break or the
+  // text's end): the starts of those after the first, and the widest one's
+  // advance, in 64ths of a pixel where the font's are whole 64ths.
+  struct Lines {
+    std::vector<size_t> starts;
+    int64_t widest_units = 0;
+    double widest = 0;
+  };
+  Lines ScanLines(size_t begin, size_t stop) const;
 
   std::string text_;
   QString note_;

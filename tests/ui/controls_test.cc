@@ -217,6 +217,38 @@ TEST(CodeViewTest, TheWidestLineSetsTheHorizontalRange) {
   }
 }
 
+// A text of megabytes is measured in two halves at once: every line is
+// still counted once, and the widest line sets the range wherever it lies.
+TEST(CodeViewTest, ALargeTextHasEveryLineAndTheWidestInEitherHalf) {
+  constexpr int kLines = 80000;
+  for (const int wide_at : {100, kLines / 2 + 1, kLines - 1}) {
+    SCOPED_TRACE(testing::Message() << "the wide line at " << wide_at);
+    std::string text;
+    std::string widest;
+    for (int i = 0; i < kLines; ++i) {
+      std::string line = " 0x" + std::to_string(i % 977) + ", 0xAB,";
+      if (i == wide_at) line += std::string(90, 'W');
+      if (line.size() > widest.size()) widest = line;
+      text += line + "\r\n";
+    }
+    ASSERT_GE(text.size(), size_t{1} << 20) << "the case should be split";
+    CodeView view;
+    view.resize(300, 100);
+    view.SetText(text);
+    EXPECT_EQ(view.LineCount(), kLines + 1);
+    const QFontMetricsF metrics(view.font());
+    double width = 0;
+    for (const char c : widest + "\r") {
+      width += metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+    }
+    const int content = static_cast<int>(std::ceil(width)) + 2 * 2 + 1;
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(),
+              content - view.viewport()->width());
+    view.SelectAll();
+    EXPECT_EQ(view.SelectedText(), text);
+  }
+}
+
 TEST(CodeViewTest, SelectsWithMouseShiftClickAndCtrlAAndCopies) {
   CodeView view;
   view.resize(300, 200);
