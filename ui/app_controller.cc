@@ -36,9 +36,6 @@ namespace {
 
 constexpr int kStartWidth = 122;
 constexpr int kStartHeight = 32;
-// The row hook lets the window catch up at most this often: once per screen
-// frame keeps it live without making input handling the conversion's cost.
-constexpr qint64 kEventIntervalMs = 16;
 
 const QString kLoadTitle = QStringLiteral("load image file");
 const QString kAllFilesFilter = QStringLiteral("All Files (*)");
@@ -71,8 +68,11 @@ std::optional<QString> LocalFileOf(const QMimeData* mime) {
 QStringList OpenDialogFilters() { return {kAllFilesFilter, kImageFilesFilter}; }
 
 AppController::AppController(Dialogs& dialogs, UrlOpener& urls,
-                             std::chrono::milliseconds resize_delay)
-    : dialogs_(dialogs), urls_(urls) {
+                             std::chrono::milliseconds resize_delay,
+                             std::chrono::milliseconds event_interval)
+    : dialogs_(dialogs),
+      urls_(urls),
+      event_interval_ms_(static_cast<qint64>(event_interval.count())) {
   resize_timer_.setInterval(resize_delay);
   resize_timer_.setSingleShot(false);  // a lost expiry is made good later
   // A coarse timer may fire up to 5 % early; the delay is a promise to the
@@ -606,7 +606,7 @@ void AppController::OnRowDone(int y, int height) {
       height > 1 ? static_cast<int>(int64_t{MainWindow::kProgressRange} * y /
                                     (height - 1))
                  : MainWindow::kProgressRange);
-  if (since_events_.elapsed() >= kEventIntervalMs) {
+  if (since_events_.elapsed() >= event_interval_ms_) {
     QApplication::processEvents();
     since_events_.restart();
   }

@@ -51,11 +51,17 @@ class AppController : public QObject {
 
  public:
   static constexpr std::chrono::milliseconds kResizeDelay{1000};
+  // A conversion lets the window catch up at most this often: once per
+  // screen frame keeps it live without making input handling the
+  // conversion's cost.
+  static constexpr std::chrono::milliseconds kEventInterval{16};
 
   // resize_delay: how long after the last edit of a size field the size is
-  // applied; tests shorten it.
+  // applied; tests shorten it. event_interval: how often a conversion lets
+  // events run; tests that watch a conversion from those events shorten it.
   AppController(Dialogs& dialogs, UrlOpener& urls,
-                std::chrono::milliseconds resize_delay = kResizeDelay);
+                std::chrono::milliseconds resize_delay = kResizeDelay,
+                std::chrono::milliseconds event_interval = kEventInterval);
   ~AppController() override;
 
   // Registers the decoders, makes the 122 x 32 black start-up image, builds
@@ -165,6 +171,7 @@ class AppController : public QObject {
   // once the reaction is over.
   bool layout_pending_ = false;
   QElapsedTimer since_events_;
+  qint64 event_interval_ms_;
 };
 
 }  // namespace pixtrate

@@ -569,14 +569,19 @@ TEST_F(AppControllerTest, AnOptionChangedDuringAReactionConvertsAfterIt) {
   EXPECT_EQ(window().CodeText(), Convert(path, options).code);
 }
 
+// Events run after every row of a conversion, however fast the machine.
+class AppControllerEveryRowTest : public AppControllerTest {
+ protected:
+  AppControllerEveryRowTest() : AppControllerTest(kDelay, 0ms) {}
+};
+
 // The window lets events run while it converts, and the old code text is
 // let go before the new one is made, so as not to hold two of tens of
 // megabytes. No event may see the view without its text: each time events
 // run during the conversion the view looks as it did before it, and at the
 // end it holds the new code.
-TEST_F(AppControllerTest, TheCodeViewKeepsItsLookWhileANewCodeIsMade) {
-  // Long enough to decide that events run at least once on any machine.
-  const QString path = WriteTga(dir_, "large.tga", 2000, 2000, {40, 160, 90});
+TEST_F(AppControllerEveryRowTest, TheCodeViewKeepsItsLookWhileANewCodeIsMade) {
+  const QString path = WriteTga(dir_, "large.tga", 1000, 800, {40, 160, 90});
   controller_.LoadFile(path);
   emit Panel().DitherChosen(Dither::kFloydSteinberg);
   window().show();

@@ -217,8 +217,10 @@ class AppControllerTest : public testing::Test {
  protected:
   static constexpr std::chrono::milliseconds kDelay = 20ms;
 
-  explicit AppControllerTest(std::chrono::milliseconds delay = kDelay)
-      : controller_(dialogs_, urls_, delay) {
+  explicit AppControllerTest(
+      std::chrono::milliseconds delay = kDelay,
+      std::chrono::milliseconds event_interval = AppController::kEventInterval)
+      : controller_(dialogs_, urls_, delay, event_interval) {
     controller_.Start();
   }
 
