@@ -98,22 +98,17 @@ constexpr SumLanes SumLanesFor(unsigned full) {
       out[lacking++] = i;
     }
   }
+  // One side has one channel, the other two: the lone channel's lane holds
+  // it alone, the pair's first lane the pair, and its second lane all three.
+  const int* const lone = n == 1 ? in : out;
+  const int* const pair = n == 1 ? out : in;
   SumLanes s{{3, 3, 3, 3}, {3, 3, 3, 3}, 0, 0, 0, {}, {}, {}};
-  if (n == 1) {
-    s.inked = in[0];
-    s.lacking = out[0];
-    s.from_a[out[0]] = out[1];
-    s.all = out[1];
-    s.from_a[out[1]] = in[0];
-    s.from_b[out[1]] = out[0];
-  } else {
-    s.lacking = out[0];
-    s.inked = in[0];
-    s.from_a[in[0]] = in[1];
-    s.all = in[1];
-    s.from_a[in[1]] = in[0];
-    s.from_b[in[1]] = out[0];
-  }
+  s.from_a[pair[0]] = pair[1];
+  s.all = pair[1];
+  s.from_a[pair[1]] = lone[0];
+  s.from_b[pair[1]] = pair[0];
+  s.inked = n == 1 ? lone[0] : pair[0];
+  s.lacking = n == 1 ? pair[0] : lone[0];
   s.thresholds[s.inked] = 255 * n / 2;
   s.thresholds[s.lacking] = (255 * (3 - n) + 1) / 2 - 1;
   s.thresholds[s.all] = 382;

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <thread>
 
 #include "core/memory_block.h"
 #include "core/resample_passes.h"
+#include "core/side_by_side.h"
 
 namespace pixtrate::resample_internal {
 bool CpuHasAvx2() {
@@ -143,16 +143,9 @@ bool RunTwoPasses(const PassSet& passes, const Plane& from, int w, int h,
     return RunRows(run, 0, new_h);
   }
   const int middle = new_h / 2;
-  bool lower_done = false;
-  std::thread lower;
-  try {
-    lower = std::thread([&] { lower_done = RunRows(run, middle, new_h); });
-  } catch (const std::system_error&) {
-    // No thread to be had: this one makes both halves.
-    return RunRows(run, 0, middle) && RunRows(run, middle, new_h);
-  }
-  const bool upper_done = RunRows(run, 0, middle);
-  lower.join();
+  bool upper_done = false, lower_done = false;
+  RunSideBySide([&] { upper_done = RunRows(run, 0, middle); },
+                [&] { lower_done = RunRows(run, middle, new_h); });
   return upper_done && lower_done;
 }
 

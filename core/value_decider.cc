@@ -33,71 +33,6 @@ constexpr BayerMatrix MakeBayer8() {
 }
 constexpr BayerMatrix kBayer8 = MakeBayer8();
 
-// What a row of three-channel error diffusion keeps in registers, per
-// channel: the share for the pixel on the right (Atkinson: and for the one
-// after it), and what the two cells below that are still receiving have
-// gathered, so that each cell of the row below is written once, when its
-// last share from this row is known. `Right` is the type the next pixel
-// adds on its serial path. The rows of errors keep the three channels of a
-// pixel side by side.
-template <typename T, typename Right, bool kFloyd>
-struct RowShares {
-  Right right[3] = {0, 0, 0};
-  T right2[3] = {0, 0, 0};      // Atkinson: sent by x - 1 to x + 1
-  T below_left[3] = {0, 0, 0};  // for (x - 1, y + 1), less what x sends
-  T below_here[3] = {0, 0, 0};  // for (x, y + 1), less what is to come
-
-  // Atkinson adds into the row below, which already holds what the row
-  // above sent two rows down: its margin cell must not keep growing.
-  static void Begin(T* below) {
-    if constexpr (!kFloyd) {
-      for (int c = 0; c < 3; ++c) below[c - 3] = 0;
-    }
-  }
-
-  // Pixel x sends channel c's error: Floyd-Steinberg 7/16 to the right,
-  // 3/16 below left, 5/16 below and 1/16 below right; Atkinson an eighth
-  // (the first share) to the two on the right, the three below and the one
-  // two rows below.
-  void Send(int c, int x, T* below, T* below2, T to_right, T to_below_left,
-            T to_below, T to_below_right) {
-    T* const cell = below + 3 * x + c;
-    if constexpr (kFloyd) {
-      right[c] = to_right;
-      cell[-3] = below_left[c] + to_below_left;
-      below_left[c] = below_here[c] + to_below;
-      below_here[c] = to_below_right;
-    } else {
-      right[c] = right2[c] + to_right;
-      right2[c] = to_right;
-      cell[-3] += below_left[c] + to_right;
-      below_left[c] = below_here[c] + to_right;
-      below_here[c] = to_right;
-      below2[3 * x + c] = to_right;
-    }
-  }
-
-  // After the last pixel: the row's last cell below, then the row below,
-  // now complete, becomes the current one; Atkinson's row two below becomes
-  // the row below, and the spent row the row two below.
-  template <typename Rows>
-  void End(T* below, int width, Rows& rows) {
-    for (int c = 0; c < 3; ++c) {
-      T* const last = below + 3 * (width - 1) + c;
-      if constexpr (kFloyd) {
-        *last = below_left[c];
-      } else {
-        *last += below_left[c];
-      }
-    }
-    if constexpr (kFloyd) {
-      std::swap(rows[0], rows[1]);
-    } else {
-      std::rotate(rows.begin(), rows.begin() + 1, rows.end());
-    }
-  }
-};
-
 // Floor division, as the rules are written; C's division truncates.
 constexpr int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
@@ -496,9 +431,6 @@ void ValueDecider::DecideToneRow(const uint8_t* source, uint8_t* target,
   }
 }
 
-// Error diffusion of the three channels of RGB565, each on its own as one
-// tone is diffused above: a channel's value v looks up its level and its
-// shares in one entry, so that the serial path is an addition and a load.
 // Floyd-Steinberg over RGB565's three channels, each as one tone is
 // diffused above: a channel's entry lies right_step bytes past the entry of
 // its value and the error from above, so that each channel's serial path is
@@ -560,8 +492,15 @@ void ValueDecider::DiffuseRgbFloyd(const uint8_t* source, uint16_t* values) {
   std::swap(errors_[0], errors_[1]);
 }
 
-template <int kBytesPerPixel, bool kBlend, bool kFloyd>
-void ValueDecider::DiffuseRgb(const uint8_t* source, uint16_t* values) {
+// Atkinson over RGB565's three channels, each as one tone is diffused
+// above: a channel's value looks up its level and its eighth in one entry.
+// Pixel x sends each channel's eighth to the two pixels on the right, the
+// three below and the one two rows below. What the cells below that are
+// still receiving have gathered stays in registers, so that each cell of
+// the row below is written once, when its last share from this row is
+// known.
+template <int kBytesPerPixel, bool kBlend>
+void ValueDecider::DiffuseRgbAtkinson(const uint8_t* source, uint16_t* values) {
   const int width = width_;
   const int k = background_;
   const int* const here = errors_[0].data() + 3 * kMargin;
@@ -571,24 +510,40 @@ void ValueDecider::DiffuseRgb(const uint8_t* source, uint16_t* values) {
       channel_tables_[0].data() + channel_errors_[0],
       channel_tables_[1].data() + channel_errors_[1],
       channel_tables_[0].data() + channel_errors_[0]};
-  RowShares<int, ptrdiff_t, kFloyd> shares;
-  shares.Begin(below);
+  // Per channel (red, green, blue): the share for x, the one x - 1 sent to
+  // x + 1, and what (x - 1, y + 1) and (x, y + 1) have gathered so far.
+  ptrdiff_t right[3] = {0, 0, 0};
+  int right2[3] = {0, 0, 0};
+  int below_left[3] = {0, 0, 0};
+  int below_here[3] = {0, 0, 0};
+  // The row below already holds what the row above sent two rows down:
+  // its margin cell must not keep growing.
+  for (int c = 0; c < 3; ++c) below[c - 3] = 0;
   for (int x = 0; x < width; ++x) {
     const uint8_t* pixel = source + x * kBytesPerPixel;
     unsigned q[3];
     for (int c = 0; c < 3; ++c) {
       const ptrdiff_t v =
           (BlendedChannel<kBlend>(pixel, 2 - c, k) + here[3 * x + c]) +
-          shares.right[c];
+          right[c];
       const Entry& entry = tables[c][v];
       q[c] = entry.value;
       // Atkinson's entries hold the same eighth in every share.
-      shares.Send(c, x, below, below2, entry.right, entry.below_left,
-                  entry.below, entry.below_right);
+      const int eighth = entry.right;
+      right[c] = right2[c] + eighth;
+      right2[c] = eighth;
+      below[3 * x + c - 3] += below_left[c] + eighth;
+      below_left[c] = below_here[c] + eighth;
+      below_here[c] = eighth;
+      below2[3 * x + c] = eighth;
     }
     values[x] = static_cast<uint16_t>((q[0] << 11 | q[1] << 5 | q[2]) ^ flip_);
   }
-  shares.End(below, width, errors_);
+  // The row's last cell below; then the row below, now complete, becomes
+  // this row, the row two below the row below, and the spent row the row
+  // two below.
+  for (int c = 0; c < 3; ++c) below[3 * (width - 1) + c] += below_left[c];
+  std::rotate(errors_.begin(), errors_.begin() + 1, errors_.end());
 }
 
 template <int kBytesPerPixel, bool kBlend>
@@ -623,7 +578,7 @@ void ValueDecider::DecideRgbRow(const uint8_t* source, uint8_t* target,
   } else if (dither_ == Dither::kFloydSteinberg) {
     DiffuseRgbFloyd<kBytesPerPixel, kBlend>(source, values);
   } else {
-    DiffuseRgb<kBytesPerPixel, kBlend, false>(source, values);
+    DiffuseRgbAtkinson<kBytesPerPixel, kBlend>(source, values);
   }
   // The display's colour of each word, the alpha kept. The values are all
   // decided first, so a row converted in place is read before it is

@@ -54,10 +54,10 @@ class ValueDecider {
 
  private:
   static Entry MakeEntry(int value, int d, Dither dither);
-  template <int kBytesPerPixel, bool kBlend, bool kFloyd>
-  void DiffuseRgb(const uint8_t* source, uint16_t* values);
   template <int kBytesPerPixel, bool kBlend>
   void DiffuseRgbFloyd(const uint8_t* source, uint16_t* values);
+  template <int kBytesPerPixel, bool kBlend>
+  void DiffuseRgbAtkinson(const uint8_t* source, uint16_t* values);
   template <int kBytesPerPixel, bool kBlend, bool kPaint>
   void DecideToneRow(const uint8_t* source, uint8_t* target, uint16_t* values);
   template <int kBytesPerPixel, bool kBlend>

@@ -13,9 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <system_error>
-#include <thread>
 
+#include "core/side_by_side.h"
 #include "ui/focus_mark.h"
 
 namespace pixtrate {
@@ -111,14 +110,8 @@ void CodeView::SetText(std::string text) {
   }
   Lines first, second;
   if (split < size) {
-    std::thread other;
-    try {
-      other = std::thread([&] { second = ScanLines(split + 1, size); });
-    } catch (const std::system_error&) {
-      second = ScanLines(split + 1, size);
-    }
-    first = ScanLines(0, split);
-    if (other.joinable()) other.join();
+    RunSideBySide([&] { first = ScanLines(0, split); },
+                  [&] { second = ScanLines(split + 1, size); });
   } else {
     first = ScanLines(0, size);
   }
