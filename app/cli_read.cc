@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli_read.h"
 
+#include <span>
 #include <string>
 
 #include "app/cli_output.h"
 #include "app/picture_file.h"
 #include "core/array_picture.h"
 #include "core/code_reader.h"
+#include "input/picture_signature.h"
 
 namespace pixtrate {
 namespace {
@@ -48,16 +50,33 @@ PictureRows ScaledRows(const ArrayPicture& picture, int scale) {
   return rows;
 }
 
+// What a file that `read` refuses is, when its first bytes are a
+// picture's: that says more than where the C reading stopped (at a NUL
+// byte, or with no array found). The signatures are the reader table's
+// formats, the ones convert reads, so the advice holds.
+std::string PictureFileReason(const std::string& leading,
+                              const std::string& reason) {
+  const ImageDecoder* reader = PictureBySignature(std::span(
+      reinterpret_cast<const uint8_t*>(leading.data()), leading.size()));
+  if (reader == nullptr) return reason;
+  const std::string name(reader->name);
+  const bool vowel = name.find_first_of("AEIOU") == 0;
+  return std::string("it is ") + (vowel ? "an " : "a ") + name +
+         " picture: use convert";
+}
+
 }  // namespace
 
 int RunRead(const CliOptions& options) {
   const std::string& path = options.input();
   std::string reason;
-  const std::optional<CodeFile> file = ReadCodeFile(path, &reason);
+  std::string leading;
+  const std::optional<CodeFile> file =
+      ReadCodeFile(path, &reason, &leading, kSignatureBytes);
   std::optional<ArrayPicture> picture;
   if (file) picture = ArrayPicture::Open(*file, RequestOf(options), &reason);
   if (!picture) {
-    Complain(path, reason);
+    Complain(path, PictureFileReason(leading, reason));
     return kExitFailed;
   }
   const uint64_t scaled = uint64_t(picture->width()) *

@@ -147,7 +147,174 @@ std::vector<uint8_t> BytesOf(const FoundArray& array, const LayoutRow& layout,
   return bytes;
 }
 
+struct Size {
+  uint64_t width = 0;
+  uint64_t height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+// The size in an array's first entries: 16-bit little-endian width and
+// height in four bytes, or a byte each in two.
+Size SizeInEntries(const std::vector<uint16_t>& e, size_t header) {
+  if (header == 2) return {e[0], e[1]};
+  return {(e[0] & 0xFFu) | (e[1] & 0xFFu) << 8, (e[2] & 0xFFu) | (e[3] & 0xFFu)
+                                                                     << 8};
+}
+
+// The size in '#define BASE_width' and 'BASE_height' lines.
+std::optional<Size> DefinedSize(const CodeFile& file, const std::string& base) {
+  const auto w = file.defines.find(base + "_width");
+  const auto h = file.defines.find(base + "_height");
+  if (w == file.defines.end() || h == file.defines.end()) return std::nullopt;
+  return Size{w->second, h->second};
+}
+
+// Why an array declared with 16-bit entries is not read as `format`: only
+// formats with a 16-bit layout hold such arrays (X10 bitmaps, read by the
+// xbm layout, aside). Empty when it is read.
+std::string SixteenBitProblem(const FoundArray& array, const FormatRow& format,
+                              const LayoutRow& layout) {
+  if (array.type_bits != 16 || layout.entry_bits == 16 ||
+      layout.value == BitLayout::kXbm) {
+    return {};
+  }
+  std::vector<std::string_view> formats;
+  for (const FormatRow& row : FormatTable()) {
+    for (BitLayout held : row.Layouts()) {
+      if (LayoutOf(held).entry_bits == 16) {
+        if (&row == &format) return {};
+        formats.push_back(row.name);
+        break;
+      }
+    }
+  }
+  const std::string names = NameList(formats);
+  return "the array " + array.name + " is declared with 16-bit entries, as " +
+         names + " arrays are: give --format " + names;
+}
+
+// Why an array with '#define BASE_width' and '_height' lines is not read in
+// `layout`, which was not asked for and reads the size from the array's
+// first entries: they say otherwise, so the array is in a layout that keeps
+// its size out of it. Empty when they agree.
+std::string SizeDefinesProblem(const CodeFile& file, const std::string& base,
+                               const FoundArray& array,
+                               const std::vector<uint16_t>& entries,
+                               const FormatRow& format,
+                               const LayoutRow& layout) {
+  const std::optional<Size> defined = DefinedSize(file, base);
+  const size_t header = static_cast<size_t>(layout.size_bytes);
+  if (!layout.HoldsSize() || !defined ||
+      (entries.size() >= header && SizeInEntries(entries, header) == defined)) {
+    return {};
+  }
+  std::vector<std::string_view> layouts;
+  for (BitLayout held : format.Layouts()) {
+    if (!LayoutOf(held).HoldsSize()) layouts.push_back(NameOf(held));
+  }
+  return "the array " + array.name + " has its size in '#define " + base +
+         "_width' and '_height', not in its first entries as the " +
+         std::string(layout.name) + " layout has it: give --layout " +
+         NameList(layouts);
+}
+
+// The picture's size: from the array's own entries, from --width and
+// --height, or from the defines; nullopt with the reason when it is not
+// known or out of range.
+std::optional<Size> PictureSize(
+    const CodeFile& file, const ReadRequest& request, const LayoutRow& layout,
+    const std::string& base, const FoundArray& array,
+    const std::vector<uint16_t>& entries, std::string* reason) {
+  Size size;
+  const size_t header = static_cast<size_t>(layout.size_bytes);
+  if (header != 0) {
+    if (entries.size() < header) {
+      *reason = "the array " + array.name + " holds " +
+                std::to_string(entries.size()) + " bytes, too few for the " +
+                std::to_string(header) + " size bytes of the " +
+                std::string(layout.name) + " layout";
+      return std::nullopt;
+    }
+    size = SizeInEntries(entries, header);
+  } else if (request.width && request.height) {
+    size = {static_cast<uint64_t>(*request.width),
+            static_cast<uint64_t>(*request.height)};
+  } else if (const std::optional<Size> defined = DefinedSize(file, base)) {
+    size = *defined;
+  } else {
+    *reason = "the size of " + array.name +
+              " is not known: give --width and --height, or '#define " + base +
+              "_width' and '_height'";
+    return std::nullopt;
+  }
+  if (size.width == 0 || size.height == 0 || size.width > kMaxReadSide ||
+      size.height > kMaxReadSide) {
+    *reason = "the array " + array.name + " gives a size of " +
+              std::to_string(size.width) + " x " + std::to_string(size.height) +
+              "; each side must be 1 to " + std::to_string(kMaxReadSide);
+    return std::nullopt;
+  }
+  return size;
+}
+
+// The arrays of the request with their entries read as numbers: a packed
+// array unpacked, the others as they stand (`unpacked` nullopt). Empty with
+// the reason when one cannot be read.
+std::vector<const FoundArray*> ReadableArrays(
+    const CodeFile& file, const ReadRequest& request, const FormatRow& format,
+    std::vector<std::optional<std::vector<uint8_t>>>* unpacked,
+    std::string* reason) {
+  const std::vector<const FoundArray*> arrays =
+      ArraysOf(file, request, format, reason);
+  for (const FoundArray* array : arrays) {
+    if (!array->problem.empty()) {
+      *reason =
+          "the array " + array->name + " cannot be read: " + array->problem;
+      return {};
+    }
+  }
+  for (const FoundArray* array : arrays) {
+    unpacked->push_back(UnpackedOf(file, *array, reason));
+    if (unpacked->back() && unpacked->back()->empty()) return {};
+  }
+  return arrays;
+}
+
 }  // namespace
+
+// The bytes of one plane after its size entries, `needed` of them with the
+// size entries; false with the reason when the array holds fewer.
+bool ArrayPicture::AddBitmap(const FoundArray& array,
+                             std::optional<std::vector<uint8_t>> unpacked,
+                             uint64_t needed, std::string* reason) {
+  const LayoutRow& layout = LayoutOf(layout_);
+  const int x10_width = layout_ == BitLayout::kXbm ? width_ : 0;
+  std::vector<uint8_t> bytes = unpacked
+                                   ? std::move(*unpacked)
+                                   : BytesOf(array, layout, x10_width, reason);
+  if (bytes.empty()) {
+    if (reason->empty()) {
+      *reason = "the array " + array.name + " holds no entries";
+    }
+    return false;
+  }
+  if (bytes.size() < needed) {
+    *reason = "the array " + array.name + " holds " +
+              std::to_string(bytes.size()) + " bytes; a " +
+              std::to_string(width_) + " x " + std::to_string(height_) +
+              " picture in the " + std::string(layout.name) + " layout" +
+              (format_->kind == FormatKind::kMono
+                   ? std::string()
+                   : " as " + std::string(format_->name)) +
+              " needs " + std::to_string(needed);
+    return false;
+  }
+  const auto header = static_cast<ptrdiff_t>(layout.size_bytes);
+  bytes.erase(bytes.begin(), bytes.begin() + header);
+  bytes.resize(needed - static_cast<uint64_t>(header));
+  bitmaps_.push_back(std::move(bytes));
+  return true;
+}
 
 std::optional<ArrayPicture> ArrayPicture::Open(const CodeFile& file,
                                                const ReadRequest& request,
@@ -158,22 +325,10 @@ std::optional<ArrayPicture> ArrayPicture::Open(const CodeFile& file,
   picture.channels_ =
       format.kind == FormatKind::kMono || format.kind == FormatKind::kGrey ? 1
                                                                            : 3;
-  const std::vector<const FoundArray*> arrays =
-      ArraysOf(file, request, format, reason);
-  if (arrays.empty()) return std::nullopt;
-  for (const FoundArray* array : arrays) {
-    if (!array->problem.empty()) {
-      *reason =
-          "the array " + array->name + " cannot be read: " + array->problem;
-      return std::nullopt;
-    }
-  }
-  // Packed arrays are unpacked first; the rest is read as it stands.
   std::vector<std::optional<std::vector<uint8_t>>> unpacked;
-  for (const FoundArray* array : arrays) {
-    unpacked.push_back(UnpackedOf(file, *array, reason));
-    if (unpacked.back() && unpacked.back()->empty()) return std::nullopt;
-  }
+  const std::vector<const FoundArray*> arrays =
+      ReadableArrays(file, request, format, &unpacked, reason);
+  if (arrays.empty()) return std::nullopt;
   const FoundArray& first = *arrays.front();
   const bool x_bitmap = IsXBitmap(file, first.name);
   picture.layout_ = request.layout.value_or(
@@ -188,80 +343,32 @@ std::optional<ArrayPicture> ArrayPicture::Open(const CodeFile& file,
               std::string(format.name);
     return std::nullopt;
   }
-
-  // The size: from the array's own entries, from --width and --height, or
-  // from the defines.
-  uint64_t width = 0, height = 0;
-  const size_t header = static_cast<size_t>(layout.size_bytes);
-  if (header != 0) {
-    std::vector<uint16_t> e = first.entries;
-    if (unpacked.front())
-      e.assign(unpacked.front()->begin(), unpacked.front()->end());
-    if (e.size() < header) {
-      *reason = "the array " + first.name + " holds " +
-                std::to_string(e.size()) + " bytes, too few for the " +
-                std::to_string(header) + " size bytes of the " +
-                std::string(layout.name) + " layout";
-      return std::nullopt;
-    }
-    width = header == 2 ? e[0] : (e[0] & 0xFFu) | (e[1] & 0xFFu) << 8;
-    height = header == 2 ? e[1] : (e[2] & 0xFFu) | (e[3] & 0xFFu) << 8;
-  } else if (request.width && request.height) {
-    width = static_cast<uint64_t>(*request.width);
-    height = static_cast<uint64_t>(*request.height);
-  } else {
-    const std::string base(format.Planes() == 1 ? DefineBase(first.name)
-                                                : picture.name_);
-    const auto w = file.defines.find(base + "_width");
-    const auto h = file.defines.find(base + "_height");
-    if (w == file.defines.end() || h == file.defines.end()) {
-      *reason = "the size of " + first.name +
-                " is not known: give --width and --height, or '#define " +
-                base + "_width' and '_height'";
-      return std::nullopt;
-    }
-    width = w->second;
-    height = h->second;
+  const std::string base(format.Planes() == 1 ? DefineBase(first.name)
+                                              : picture.name_);
+  const std::vector<uint16_t> entries =
+      unpacked.front() ? std::vector<uint16_t>(unpacked.front()->begin(),
+                                               unpacked.front()->end())
+                       : first.entries;
+  // A reading that was not asked for and cannot suit the array says which
+  // option is missing, rather than what the wrong reading made of it.
+  *reason = SixteenBitProblem(first, format, layout);
+  if (reason->empty() && !request.layout) {
+    *reason = SizeDefinesProblem(file, base, first, entries, format, layout);
   }
-  if (width == 0 || height == 0 || width > kMaxReadSide ||
-      height > kMaxReadSide) {
-    *reason = "the array " + first.name + " gives a size of " +
-              std::to_string(width) + " x " + std::to_string(height) +
-              "; each side must be 1 to " + std::to_string(kMaxReadSide);
-    return std::nullopt;
-  }
-  picture.width_ = static_cast<int>(width);
-  picture.height_ = static_cast<int>(height);
-
+  if (!reason->empty()) return std::nullopt;
+  const std::optional<Size> size =
+      PictureSize(file, request, layout, base, first, entries, reason);
+  if (!size) return std::nullopt;
+  picture.width_ = static_cast<int>(size->width);
+  picture.height_ = static_cast<int>(size->height);
   const uint64_t needed =
-      header + layout.Length(picture.width_, picture.height_, format.bits);
+      static_cast<uint64_t>(layout.size_bytes) +
+      layout.Length(picture.width_, picture.height_, format.bits);
   for (size_t p = 0; p < arrays.size(); ++p) {
-    const FoundArray* array = arrays[p];
-    const int x10_width =
-        picture.layout_ == BitLayout::kXbm ? picture.width_ : 0;
-    std::vector<uint8_t> bytes =
-        unpacked[p] ? std::move(*unpacked[p])
-                    : BytesOf(*array, layout, x10_width, reason);
-    if (bytes.empty()) {
-      if (reason->empty()) {
-        *reason = "the array " + array->name + " holds no entries";
-      }
+    if (!picture.AddBitmap(*arrays[p], std::move(unpacked[p]), needed,
+                           reason)) {
       return std::nullopt;
     }
-    if (bytes.size() < needed) {
-      *reason = "the array " + array->name + " holds " +
-                std::to_string(bytes.size()) + " bytes; a " +
-                std::to_string(width) + " x " + std::to_string(height) +
-                " picture in the " + std::string(layout.name) + " layout" +
-                (format.kind == FormatKind::kMono
-                     ? std::string()
-                     : " as " + std::string(format.name)) +
-                " needs " + std::to_string(needed);
-      return std::nullopt;
-    }
-    bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(header));
-    bytes.resize(needed - header);
-    picture.bitmaps_.push_back(std::move(bytes));
   }
   return picture;
 }

@@ -57,6 +57,10 @@ class ArrayPicture {
   void Row(int y, uint8_t* out) const;
 
  private:
+  bool AddBitmap(const FoundArray& array,
+                 std::optional<std::vector<uint8_t>> unpacked, uint64_t needed,
+                 std::string* reason);
+
   const FormatRow* format_ = nullptr;
   BitLayout layout_ = BitLayout::kPixtrate;
   std::string name_;

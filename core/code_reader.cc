@@ -70,6 +70,14 @@ bool IsSixteenBitType(std::string_view word) {
   return word == "short" || word == "uint16_t" || word == "int16_t";
 }
 
+// A word, or what begins with a digit but is no number: C forbids such
+// names, yet the X bitmaps of the xbitmaps package (1x1, 2x2) use them and
+// the tools that read X bitmaps take them.
+bool IsName(TokenKind kind, std::string_view text) {
+  return kind == TokenKind::kWord ||
+         (kind == TokenKind::kNumber && !NumberValue(text));
+}
+
 }  // namespace
 
 // The reader: a scanner that turns characters into tokens, in any pieces,
@@ -350,7 +358,7 @@ class CodeReader::State {
   // word before the last [...] group, with qualifiers and attributes
   // between it and the '=' passed over. Empty when the declaration is no
   // array. Also notes a 16-bit element type before the name.
-  std::string NameBeforeEquals(int* entry_bits) const {
+  std::string NameBeforeEquals(bool* sixteen_bit_type) const {
     int64_t i = base_ + static_cast<int64_t>(context_.size()) - 2;
     for (; i >= base_; --i) {
       ++looked_back_;
@@ -366,11 +374,11 @@ class CodeReader::State {
       if (At(i).opening < base_) return {};
       i = At(i).opening - 1;
     }
-    if (i < base_ || At(i).kind != TokenKind::kWord) return {};
+    if (i < base_ || !IsName(At(i).kind, At(i).text)) return {};
     for (int64_t j = base_; j < i; ++j) {
       ++looked_back_;
       if (At(j).kind == TokenKind::kWord && IsSixteenBitType(At(j).text)) {
-        *entry_bits = 16;
+        *sixteen_bit_type = true;
       }
     }
     return At(i).text;
@@ -378,7 +386,9 @@ class CodeReader::State {
 
   void StartList() {
     list_ = FoundArray();
-    list_.name = NameBeforeEquals(&list_.entry_bits);
+    bool sixteen_bit_type = false;
+    list_.name = NameBeforeEquals(&sixteen_bit_type);
+    if (sixteen_bit_type) list_.type_bits = list_.entry_bits = 16;
     in_list_ = true;
     depth_ = 1;
     want_entry_ = true;
@@ -439,7 +449,7 @@ class CodeReader::State {
     in_directive_ = false;
     if (directive_tokens_ == 3 && directive_[0].kind == TokenKind::kWord &&
         directive_[0].text == "define" &&
-        directive_[1].kind == TokenKind::kWord &&
+        IsName(directive_[1].kind, directive_[1].text) &&
         directive_[2].kind == TokenKind::kNumber) {
       if (const std::optional<uint64_t> value =
               NumberValue(directive_[2].text)) {
@@ -513,7 +523,8 @@ std::optional<CodeFile> ReadCode(std::string_view text, std::string* error) {
 }
 
 std::optional<CodeFile> ReadCodeFile(const std::string& path,
-                                     std::string* error) {
+                                     std::string* error, std::string* leading,
+                                     size_t leading_size) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     *error = std::strerror(errno);
@@ -524,7 +535,11 @@ std::optional<CodeFile> ReadCodeFile(const std::string& path,
   bool fed = true;
   size_t got;
   while (fed && (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-    fed = reader.Feed(std::string_view(buffer.data(), got), error);
+    const std::string_view piece(buffer.data(), got);
+    if (leading != nullptr && leading->size() < leading_size) {
+      leading->append(piece.substr(0, leading_size - leading->size()));
+    }
+    fed = reader.Feed(piece, error);
   }
   const int read_error = std::ferror(file) ? errno : 0;
   std::fclose(file);

@@ -27,6 +27,8 @@ struct FoundArray {
   // 16 when the declaration names a 16-bit type (short, uint16_t, int16_t)
   // or an entry needs more than 8 bits; 8 otherwise.
   int entry_bits = 8;
+  // 16 when the declaration names a 16-bit type; 8 otherwise.
+  int type_bits = 8;
   // Why the initialiser is no list of numbers (a nested list, a word, an
   // entry above 16 bits), or empty when it is one.
   std::string problem;
@@ -43,7 +45,8 @@ struct CodeFile {
 // Reads the arrays and number defines of C source as people write it:
 // any spacing and line ends, comments of both kinds, decimal, hexadecimal,
 // octal and binary entries (with u/l suffixes), a trailing comma, any
-// qualifiers and attributes between the brackets and the '='. Other
+// qualifiers and attributes between the brackets and the '=', and names
+// that begin with a digit, as old X bitmaps have them. Other
 // declarations are passed over. The text may come in pieces of any size;
 // the work and the memory grow with the text, the entries kept, and no
 // more.
@@ -76,9 +79,13 @@ class CodeReader {
 std::optional<CodeFile> ReadCode(std::string_view text, std::string* error);
 
 // The file at `path`, read in pieces: nullopt with the reason (the
-// system's text when it cannot be read).
+// system's text when it cannot be read). With `leading`, the file's first
+// bytes (up to `leading_size`) are kept there, so that a caller may say
+// what else the file is without opening it again.
 std::optional<CodeFile> ReadCodeFile(const std::string& path,
-                                     std::string* error);
+                                     std::string* error,
+                                     std::string* leading = nullptr,
+                                     size_t leading_size = 0);
 
 }  // namespace pixtrate
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,12 @@ using namespace pixtrate;
 // so that the sanitizers see every byte read.
 void DrawBack(const CodeFile& file) {
   for (const FormatRow& format : FormatTable()) {
-    for (const BitLayout layout : format.Layouts()) {
+    // Without a layout too: the format's own, or an X bitmap's, after the
+    // checks of what the arrays and defines call for.
+    std::vector<std::optional<BitLayout>> layouts = {std::nullopt};
+    layouts.insert(layouts.end(), format.Layouts().begin(),
+                   format.Layouts().end());
+    for (const std::optional<BitLayout>& layout : layouts) {
       ReadRequest request;
       request.format = format.value;
       request.layout = layout;

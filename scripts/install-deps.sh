@@ -32,6 +32,9 @@ if [ "$mode" = test ]; then
     # are checked against; scripts/bench-cli.sh times convert against
     # djpeg, pngtopam and tifftopnm, and takes peak sizes with GNU time
     netpbm time
+    # the X bitmaps of X11 itself, names like 1x1 that begin with a digit
+    # included, which read reads as ImageMagick and netpbm do
+    xbitmaps
     # strace shows that a conversion starts the threads it should
     strace
     clang-format

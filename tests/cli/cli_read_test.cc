@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -474,6 +476,48 @@ TEST_F(CliReadTest, ReadsTheXBitmapsOfOtherTools) {
   }
 }
 
+// netpbm's reading of an X bitmap (xbmtopbm), as 8-bit grey: 0 black, 255
+// white, rows from the top. Empty when it cannot read the file.
+std::string NetpbmGrey(const std::string& xbm, const std::string& pbm) {
+  if (Shell("/usr/bin/xbmtopbm '" + xbm + "' | /usr/bin/pnmtoplainpnm > '" +
+            pbm + "'") != 0) {
+    return {};
+  }
+  std::istringstream plain(ReadText(pbm));
+  std::string magic;
+  int width = 0, height = 0;
+  plain >> magic >> width >> height;
+  std::string grey;
+  // Plain PBM: '1' black, '0' white, blanks anywhere between.
+  for (char bit; plain >> bit;) grey += static_cast<char>(bit == '1' ? 0 : 255);
+  return grey;
+}
+
+// The X bitmaps that X11 itself installs (the xbitmaps package), 1x1 and 2x2
+// among them, whose names begin with a digit: read sees each as ImageMagick
+// and netpbm do.
+TEST_F(CliReadTest, ReadsTheBitmapsOfX11) {
+  const fs::path folder = "/usr/include/X11/bitmaps";
+  if (!fs::exists(folder / "1x1")) {
+    GTEST_SKIP() << "xbitmaps is not installed (scripts/install-deps.sh test)";
+  }
+  int files = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string file = entry.path().string();
+    SCOPED_TRACE(file);
+    const CliRun read = RunCli({"read", file, "-o", Path("x11.pam")});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const PamPicture back = ReadPam(ReadText(Path("x11.pam")));
+    ASSERT_EQ(Shell("/usr/bin/convert 'xbm:" + file +
+                    "' -depth 8 'gray:" + Path("magick.gray") + "'"),
+              0);
+    EXPECT_EQ(back.bytes, ReadText(Path("magick.gray")));
+    EXPECT_EQ(back.bytes, NetpbmGrey(file, Path("netpbm.pbm")));
+    ++files;
+  }
+  EXPECT_GE(files, 2);
+}
+
 // What convert writes under a .xbm name is an X bitmap that ImageMagick
 // and netpbm open, and they see the picture that read sees.
 TEST_F(CliReadTest, OurXBitmapOpensInOtherTools) {
@@ -496,18 +540,114 @@ TEST_F(CliReadTest, OurXBitmapOpensInOtherTools) {
                   "' -depth 8 'gray:" + Path("magick.gray") + "'"),
             0);
   EXPECT_EQ(ours.bytes, ReadText(Path("magick.gray")));
-  ASSERT_EQ(Shell("/usr/bin/xbmtopbm '" + xbm +
-                  "' | /usr/bin/pnmtoplainpnm > '" + Path("netpbm.pbm") + "'"),
-            0);
-  std::istringstream pbm(ReadText(Path("netpbm.pbm")));
-  std::string magic;
-  int width = 0, height = 0;
-  pbm >> magic >> width >> height;
-  ASSERT_EQ(width, 21);
-  std::string seen;
-  // Plain PBM: '1' black, '0' white, blanks anywhere between.
-  for (char bit; pbm >> bit;) seen += static_cast<char>(bit == '1' ? 0 : 255);
-  EXPECT_EQ(seen, ours.bytes);
+  EXPECT_EQ(NetpbmGrey(xbm, Path("netpbm.pbm")), ours.bytes);
+}
+
+// An array that a reading without --layout or --format cannot suit says
+// which option it needs, rather than what the wrong reading made of it.
+TEST_F(CliReadTest, SaysWhichOptionAnArrayNeeds) {
+  const std::string image = TgaFile("sign.tga", 20, 10, [](int x, int y, int) {
+    return (x * 5 + y * 3) % 7 < 3 ? 0 : 250;
+  });
+  const std::string layout_needed =
+      "the array imageData has its size in '#define imageData_width' and "
+      "'_height', not in its first entries as the pixtrate layout has it: "
+      "give --layout xbm, msb-rows or pages";
+  const struct {
+    std::vector<std::string> convert;
+    std::vector<std::string> read;
+    std::string reason;
+  } cases[] = {
+      {{"--layout", "pages"}, {}, layout_needed},
+      {{"--layout", "msb-rows", "--header"}, {}, layout_needed},
+      {{"--layout", "xbm"}, {}, layout_needed},
+      {{"--layout", "pages", "--pack"}, {}, layout_needed},
+      {{"--format", "rgb565"},
+       {},
+       "the array imageData is declared with 16-bit entries, as rgb565 "
+       "arrays are: give --format rgb565"},
+      {{"--format", "rgb565"},
+       {"--format", "grey8"},
+       "the array imageData is declared with 16-bit entries, as rgb565 "
+       "arrays are: give --format rgb565"},
+      // With the layout given, its own reading's message stands.
+      {{"--layout", "pages"},
+       {"--layout", "sprite"},
+       "the array imageData holds 40 bytes; a 169 x 74 picture in the sprite "
+       "layout needs 1692"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.convert));
+    const std::string code = Path("sign.h");
+    std::vector<std::string> convert = {"convert", image, "-o", code};
+    convert.insert(convert.end(), c.convert.begin(), c.convert.end());
+    ASSERT_EQ(RunCli(convert).status, 0);
+    std::vector<std::string> read = {"read", code, "-o", Path("sign.pam")};
+    read.insert(read.end(), c.read.begin(), c.read.end());
+    const CliRun run = RunCli(read);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pixtrate-cli: " + code + ": " + c.reason + "\n");
+  }
+  // A pixtrate array whose defines agree with its size entries is read.
+  const std::string both = CodeFile(
+      "#define both_width 3\n#define both_height 1\n"
+      "const uint8_t both[] = {3, 0, 1, 0, 5};\n");
+  ASSERT_EQ(RunCli({"read", both, "-o", Path("both.pam")}).status, 0);
+  EXPECT_EQ(RowsOfPam(ReadText(Path("both.pam"))), (Rows{"#.#"}));
+}
+
+// A picture file given to read is named for what it is, by the formats of
+// the reader table: every format with a signature, in a file that
+// ImageMagick wrote and that the loader reads with that format's reader.
+TEST_F(CliReadTest, NamesAPictureFileForWhatItIs) {
+  EnableAllDecoders();
+  const struct {
+    const char* key;  // the reader table row's first suffix
+    const char* magick;
+    const char* reason;
+  } cases[] = {
+      {"bmp", "bmp", "it is a BMP picture: use convert"},
+      {"ico", "ico", "it is an ICO picture: use convert"},
+      {"j2k", "j2k", "it is a JPEG 2000 codestream picture: use convert"},
+      {"jpg", "jpg", "it is a JPEG picture: use convert"},
+      {"png", "png", "it is a PNG picture: use convert"},
+      {"tiff", "tiff", "it is a TIFF picture: use convert"},
+      {"gif", "gif", "it is a GIF picture: use convert"},
+      {"webp", "webp", "it is a WebP picture: use convert"},
+  };
+  std::vector<std::string> named;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const ImageDecoder* row = FindReader(c.key);
+    ASSERT_NE(row, nullptr);
+    named.push_back(c.key);
+    // Named .h, as the C file it was taken for.
+    const std::string file = Path(std::string("picture-") + c.key + ".h");
+    ASSERT_EQ(Shell("/usr/bin/convert -size 5x3 gradient:red-blue '" +
+                    std::string(c.magick) + ":" + file + "'"),
+              0);
+    const std::string bytes = ReadText(file);
+    const ImageDecoder* loaded = nullptr;
+    ASSERT_TRUE(LoadImageBytes(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+        file, nullptr, &loaded));
+    EXPECT_EQ(loaded, row);
+    const CliRun run = RunCli({"read", file, "-o", Path("picture.pam")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pixtrate-cli: " + file + ": " + c.reason + "\n");
+  }
+  // Every row but TGA, which has no signature to know it by: it stays a
+  // file that is no C text.
+  for (const ImageDecoder* row : ReaderTable()) {
+    const std::string key(Words(row->suffixes).front());
+    if (key == "tga") continue;
+    EXPECT_NE(std::find(named.begin(), named.end(), key), named.end()) << key;
+  }
+  const std::string tga =
+      TgaFile("tga.h", 2, 2, [](int, int, int) { return 9; });
+  const CliRun run = RunCli({"read", tga, "-o", Path("picture.pam")});
+  EXPECT_EQ(run.err,
+            "pixtrate-cli: " + tga + ": it is no C text: byte 0 is a NUL\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,50 @@ TEST(CodeReaderTest, TakesEveryIntegerFormAndPassesOverTheRest) {
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->arrays.empty());
   EXPECT_EQ(error, "a comment (/*) is never closed");
+}
+
+// Names that begin with a digit are no C, but old X bitmaps have them
+// (`1x1` of the xbitmaps package) and the tools that read X bitmaps take
+// them; a number is still no name.
+TEST(CodeReaderTest, NamesMayBeginWithADigit) {
+  std::string error;
+  const std::optional<CodeFile> file = ReadCode(
+      "#define 1x1_width 16\n#define 1x1_height 2\n"
+      "static char 1x1_bits[] = {\n   0xff, 0xff, 0x55, 0x55};\n"
+      "const uint8_t 12[] = {1};\n#define 0x10 3\n"
+      "unsigned char 2x2_bits[] PROGMEM = {0x33};\n",
+      &error);
+  ASSERT_TRUE(file) << error;
+  ASSERT_EQ(file->arrays.size(), 2u);
+  EXPECT_EQ(file->arrays[0].name, "1x1_bits");
+  EXPECT_EQ(file->arrays[0].entries, Entries({0xFF, 0xFF, 0x55, 0x55}));
+  EXPECT_EQ(file->arrays[1].name, "2x2_bits");
+  EXPECT_EQ(file->defines, (std::map<std::string, uint64_t, std::less<>>{
+                               {"1x1_width", 16}, {"1x1_height", 2}}));
+}
+
+// An array's entries are 16-bit when its type or a value says so; its type
+// alone tells what the declaration asked for.
+TEST(CodeReaderTest, TellsTheDeclaredTypeFromTheValues) {
+  std::string error;
+  const std::optional<CodeFile> file = ReadCode(
+      "const uint8_t a[] = {1};\nconst uint8_t b[] = {300};\n"
+      "const uint16_t c[] = {1};\nstatic short d[] = {1};\n"
+      "int16_t e[] = {0x1234};\n",
+      &error);
+  ASSERT_TRUE(file) << error;
+  const struct {
+    const char* name;
+    int entry_bits;
+    int type_bits;
+  } cases[] = {
+      {"a", 8, 8}, {"b", 16, 8}, {"c", 16, 16}, {"d", 16, 16}, {"e", 16, 16}};
+  for (const auto& c : cases) {
+    const FoundArray* array = file->Find(c.name);
+    ASSERT_NE(array, nullptr) << c.name;
+    EXPECT_EQ(array->entry_bits, c.entry_bits) << c.name;
+    EXPECT_EQ(array->type_bits, c.type_bits) << c.name;
+  }
 }
 
 // The text may come cut anywhere: inside a number, a comment's "*/", a

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "input/picture_signature.h"
+
+#include <string_view>
+
+#include "input/decoder_registry.h"
+
+namespace pixtrate {
+namespace {
+
+using std::literals::string_view_literals::operator""sv;
+
+// A format's first bytes and, for the formats with a length between them,
+// bytes further on. None can begin C text: each holds a byte that is no
+// character of it, or letters that no declaration or comment starts with.
+struct Signature {
+  const ImageDecoder& (*reader)();
+  std::string_view start;
+  size_t later_at = 0;
+  std::string_view later = {};
+};
+
+constexpr Signature kSignatures[] = {
+    // "BM" alone could start a word; its reserved fields are 0 in every
+    // writer's files.
+    {BmpDecoder, "BM"sv, 6, "\0\0\0\0"sv},
+    {IconDecoder, "\0\0\1\0"sv},
+    {Jpeg2000Decoder, "\xFF\x4F\xFF\x51"sv},
+    {JpegDecoder, "\xFF\xD8\xFF"sv},
+    {PngDecoder, "\x89PNG\r\n\x1A\n"sv},
+    {TiffDecoder, "II*\0"sv},
+    {TiffDecoder, "MM\0*"sv},
+    {TiffDecoder, "II+\0"sv},  // BigTIFF
+    {TiffDecoder, "MM\0+"sv},
+    {GifDecoder, "GIF87a"sv},
+    {GifDecoder, "GIF89a"sv},
+    {WebpDecoder, "RIFF"sv, 8, "WEBP"sv},
+};
+
+consteval bool FitTheLeadingBytes() {
+  for (const Signature& signature : kSignatures) {
+    if (signature.start.size() > kSignatureBytes ||
+        signature.later_at + signature.later.size() > kSignatureBytes) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(FitTheLeadingBytes(), "kSignatureBytes is too small");
+
+bool Holds(std::span<const uint8_t> bytes, size_t at, std::string_view part) {
+  if (bytes.size() < at + part.size()) return false;
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (bytes[at + i] != static_cast<uint8_t>(part[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const ImageDecoder* PictureBySignature(std::span<const uint8_t> leading) {
+  for (const Signature& signature : kSignatures) {
+    if (Holds(leading, 0, signature.start) &&
+        (signature.later.empty() ||
+         Holds(leading, signature.later_at, signature.later))) {
+      return &signature.reader();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace pixtrate
