@@ -125,12 +125,15 @@ constexpr std::string_view kPgmspace[] = {
 // What firmware/pixtrate_image.h declares, and the switch it reads.
 constexpr std::string_view kPixtrateImage[] = {
     "PIXTRATE_IMAGE_BYTE_", "PIXTRATE_IMAGE_CAST_", "PIXTRATE_IMAGE_H_",
+    "PIXTRATE_IMAGE_INLINE_", "PIXTRATE_IMAGE_IN_FLASH_",
     "PIXTRATE_IMAGE_IN_RAM", "PIXTRATE_IMAGE_WORD_", "PIXTRATE_UNPACK_BIT_",
     "PIXTRATE_UNPACK_LOAD_", "PIXTRATE_UNPACK_NEXT_BIT_",
-    "PIXTRATE_UNPACK_NUMBER_", "PIXTRATE_UNPACK_PORTABLE", "pixtrate_draw",
-    "pixtrate_height", "pixtrate_is_dark", "pixtrate_plot_fn",
-    "pixtrate_unpack", "pixtrate_unpack_body_", "pixtrate_unpacked_size",
-    "pixtrate_width",
+    "PIXTRATE_UNPACK_NUMBER_", "PIXTRATE_UNPACK_PORTABLE", "pixtrate_byte_",
+    "pixtrate_draw", "pixtrate_draw_", "pixtrate_draw_ram", "pixtrate_height",
+    "pixtrate_height_ram", "pixtrate_is_dark", "pixtrate_is_dark_",
+    "pixtrate_is_dark_ram", "pixtrate_plot_fn", "pixtrate_unpack",
+    "pixtrate_unpack_body_", "pixtrate_unpacked_size", "pixtrate_width",
+    "pixtrate_width_ram", "pixtrate_word_",
 };
 // clang-format on
 

@@ -30,6 +30,9 @@
  * from flash with pgm_read_byte/pgm_read_word, as `PROGMEM` places it; define
  * PIXTRATE_IMAGE_IN_RAM before including this header when the array is a
  * plain `const` array in memory. On every other target reads are plain.
+ * The `_ram` twins (pixtrate_draw_ram, pixtrate_width_ram, ...) read RAM
+ * whatever the build, so a program keeps its pictures packed in flash and
+ * draws what pixtrate_unpack wrote into RAM.
  *
  *   #include "pixtrate_image.h"
  *   #include "logo.h"
@@ -55,55 +58,77 @@
 
 #if defined(__AVR__) && !defined(PIXTRATE_IMAGE_IN_RAM)
 #include <avr/pgmspace.h>
-#define PIXTRATE_IMAGE_BYTE_(address) pgm_read_byte(address)
-#define PIXTRATE_IMAGE_WORD_(address) pgm_read_word(address)
+#define PIXTRATE_IMAGE_IN_FLASH_ 1
 #else
-/* Byte by byte, so that the size header needs neither alignment nor a
- * little-endian host. */
-#define PIXTRATE_IMAGE_BYTE_(address) (*(address))
-#define PIXTRATE_IMAGE_WORD_(address) \
-  PIXTRATE_IMAGE_CAST_(uint16_t, (address)[0] | (address)[1] << 8)
+#define PIXTRATE_IMAGE_IN_FLASH_ 0
 #endif
+
+/* The reading functions share one body each, told by a constant `in_ram`
+ * whether to read the array from RAM or where the build keeps arrays. The
+ * body is always inlined, so each function compiles to the reads it makes
+ * and nothing decides between them while it runs. */
+#if defined(__GNUC__)
+#define PIXTRATE_IMAGE_INLINE_ static inline __attribute__((always_inline))
+#else
+#define PIXTRATE_IMAGE_INLINE_ static inline
+#endif
+
+PIXTRATE_IMAGE_INLINE_ uint8_t pixtrate_byte_(const uint8_t *address,
+                                              bool in_ram) {
+#if PIXTRATE_IMAGE_IN_FLASH_
+  if (!in_ram) return pgm_read_byte(address);
+#else
+  (void)in_ram;
+#endif
+  return *address;
+}
+
+/* Byte by byte from RAM, so that the size header needs neither alignment
+ * nor a little-endian host. */
+PIXTRATE_IMAGE_INLINE_ uint16_t pixtrate_word_(const uint8_t *address,
+                                               bool in_ram) {
+#if PIXTRATE_IMAGE_IN_FLASH_
+  if (!in_ram) return pgm_read_word(address);
+#else
+  (void)in_ram;
+#endif
+  return PIXTRATE_IMAGE_CAST_(uint16_t, address[0] | address[1] << 8);
+}
+
+#define PIXTRATE_IMAGE_BYTE_(address) pixtrate_byte_(address, false)
+#define PIXTRATE_IMAGE_WORD_(address) pixtrate_word_(address, false)
 
 /* Called by pixtrate_draw once per pixel with the pixel's place on the
  * display and whether it is dark. */
 typedef void (*pixtrate_plot_fn)(int16_t x, int16_t y, bool dark,
                                  void *context);
 
-static inline uint16_t pixtrate_width(const uint8_t *image) {
-  return PIXTRATE_IMAGE_WORD_(image);
-}
-
-static inline uint16_t pixtrate_height(const uint8_t *image) {
-  return PIXTRATE_IMAGE_WORD_(image + 2);
-}
-
 /* False for any place outside the picture, so a caller may probe beyond its
  * edges without reading past the end of the array. */
-static inline bool pixtrate_is_dark(const uint8_t *image, uint16_t x,
-                                    uint16_t y) {
-  const uint16_t width = pixtrate_width(image);
+PIXTRATE_IMAGE_INLINE_ bool pixtrate_is_dark_(const uint8_t *image, uint16_t x,
+                                              uint16_t y, bool in_ram) {
+  const uint16_t width = pixtrate_word_(image, in_ram);
   uint32_t pixel;
-  if (x >= width || y >= pixtrate_height(image)) return false;
+  if (x >= width || y >= pixtrate_word_(image + 2, in_ram)) return false;
   /* Up to 65535 * 65535 pixels: the product needs 32 bits. */
   pixel = PIXTRATE_IMAGE_CAST_(uint32_t, y) * width + x;
-  return (PIXTRATE_IMAGE_BYTE_(image + 4 + (pixel >> 3)) >> (pixel & 7)) & 1;
+  return (pixtrate_byte_(image + 4 + (pixel >> 3), in_ram) >> (pixel & 7)) & 1;
 }
 
 /* Calls plot for every pixel in reading order, the top-left pixel at (left,
  * top), reading each byte of the array once. Places are computed modulo
  * 2^16 and handed over as int16_t, the type display libraries take. */
-static inline void pixtrate_draw(const uint8_t *image, int16_t left,
-                                 int16_t top, pixtrate_plot_fn plot,
-                                 void *context) {
-  const uint16_t width = pixtrate_width(image);
+PIXTRATE_IMAGE_INLINE_ void pixtrate_draw_(const uint8_t *image, int16_t left,
+                                           int16_t top, pixtrate_plot_fn plot,
+                                           void *context, bool in_ram) {
+  const uint16_t width = pixtrate_word_(image, in_ram);
   const uint8_t *next = image + 4;
   /* The bits of the last byte read that are still to be drawn, lowest
    * first; `pending` counts them. Rows share bytes, so both carry over from
    * one row to the next. */
   uint8_t bits = 0;
   uint8_t pending = 0;
-  uint16_t rows = pixtrate_height(image);
+  uint16_t rows = pixtrate_word_(image + 2, in_ram);
   uint16_t y = PIXTRATE_IMAGE_CAST_(uint16_t, top);
   if (width == 0) return;
   for (; rows != 0; --rows, ++y) {
@@ -111,7 +136,7 @@ static inline void pixtrate_draw(const uint8_t *image, int16_t left,
     uint16_t columns = width;
     do {
       if (pending == 0) {
-        bits = PIXTRATE_IMAGE_BYTE_(next);
+        bits = pixtrate_byte_(next, in_ram);
         ++next;
         pending = 8;
       }
@@ -122,6 +147,48 @@ static inline void pixtrate_draw(const uint8_t *image, int16_t left,
       ++x;
     } while (--columns != 0);
   }
+}
+
+/* The array where the build keeps arrays: flash on AVR (PROGMEM), RAM under
+ * PIXTRATE_IMAGE_IN_RAM and on every other processor. */
+static inline uint16_t pixtrate_width(const uint8_t *image) {
+  return pixtrate_word_(image, false);
+}
+
+static inline uint16_t pixtrate_height(const uint8_t *image) {
+  return pixtrate_word_(image + 2, false);
+}
+
+static inline bool pixtrate_is_dark(const uint8_t *image, uint16_t x,
+                                    uint16_t y) {
+  return pixtrate_is_dark_(image, x, y, false);
+}
+
+static inline void pixtrate_draw(const uint8_t *image, int16_t left,
+                                 int16_t top, pixtrate_plot_fn plot,
+                                 void *context) {
+  pixtrate_draw_(image, left, top, plot, context, false);
+}
+
+/* The same for an array in RAM whatever the build: one that pixtrate_unpack
+ * wrote there, or one the program made. */
+static inline uint16_t pixtrate_width_ram(const uint8_t *image) {
+  return pixtrate_word_(image, true);
+}
+
+static inline uint16_t pixtrate_height_ram(const uint8_t *image) {
+  return pixtrate_word_(image + 2, true);
+}
+
+static inline bool pixtrate_is_dark_ram(const uint8_t *image, uint16_t x,
+                                        uint16_t y) {
+  return pixtrate_is_dark_(image, x, y, true);
+}
+
+static inline void pixtrate_draw_ram(const uint8_t *image, int16_t left,
+                                     int16_t top, pixtrate_plot_fn plot,
+                                     void *context) {
+  pixtrate_draw_(image, left, top, plot, context, true);
 }
 
 /* Packed arrays (`pixtrate-cli convert --pack`; "Packed arrays" in the
@@ -146,10 +213,10 @@ static inline uint16_t pixtrate_unpacked_size(const uint8_t *packed) {
 
 #if defined(__AVR__) && defined(__AVR_HAVE_LPMX__) && \
     defined(__AVR_HAVE_MOVW__) && !defined(PIXTRATE_UNPACK_PORTABLE)
-#ifdef PIXTRATE_IMAGE_IN_RAM
-#define PIXTRATE_UNPACK_LOAD_ "ld"
-#else
+#if PIXTRATE_IMAGE_IN_FLASH_
 #define PIXTRATE_UNPACK_LOAD_ "lpm"
+#else
+#define PIXTRATE_UNPACK_LOAD_ "ld"
 #endif
 /* The next control bit into the carry. `bits` holds the control bits not
  * yet used, at the top, then a 1 that marks their end; when only that 1 is

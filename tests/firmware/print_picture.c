@@ -10,7 +10,10 @@
  * -DPICTURES='PRINT_PIXTRATE(imageData) PRINT_XBM(logo) ...' naming the
  * arrays to print, in order, each with its layout (default
  * PRINT_PIXTRATE(imageData)); optionally -DDRAW_LEFT=n -DDRAW_TOP=n, and
- * -DPIXTRATE_IMAGE_IN_RAM for pictures stored as plain const arrays.
+ * -DPIXTRATE_IMAGE_IN_RAM for pictures stored as plain const arrays, and
+ * -DUNPACK_TO_RAM for packed pictures in the default layout: each is
+ * unpacked into RAM by pixtrate_unpack and read there by the _ram twins, as
+ * a program that keeps its pictures packed in flash draws them.
  *
  * What it prints, one line each ('#' dark, '-' light; no '.', which simavr
  * shows in place of a line break), for each picture:
@@ -23,6 +26,8 @@
  *   draw LEFT TOP
  *   H rows of W pixels in the order plot was called
  *   order ok | order wrong from call N
+ * (with -DUNPACK_TO_RAM each picture after a line "unpacked N": the number
+ * of bytes pixtrate_unpack wrote)
  * and in the other layouts:
  *   rows
  *   H rows of W pixels
@@ -97,9 +102,25 @@ static void PutPictureStart(const char *name, uint16_t width, uint16_t height) {
   PutChar('\n');
 }
 
-MAYBE_UNUSED static void PrintPixtrate(const char *name, const uint8_t *image) {
-  const uint16_t width = pixtrate_width(image);
-  const uint16_t height = pixtrate_height(image);
+/* The functions that read the default layout: those that read where the
+ * build keeps arrays, or their _ram twins. */
+struct Readers {
+  uint16_t (*width)(const uint8_t *image);
+  uint16_t (*height)(const uint8_t *image);
+  bool (*is_dark)(const uint8_t *image, uint16_t x, uint16_t y);
+  void (*draw)(const uint8_t *image, int16_t left, int16_t top,
+               pixtrate_plot_fn plot, void *context);
+};
+MAYBE_UNUSED static const struct Readers kWhereBuilt = {
+    pixtrate_width, pixtrate_height, pixtrate_is_dark, pixtrate_draw};
+MAYBE_UNUSED static const struct Readers kInRam = {
+    pixtrate_width_ram, pixtrate_height_ram, pixtrate_is_dark_ram,
+    pixtrate_draw_ram};
+
+MAYBE_UNUSED static void PrintPixtrate(const char *name, const uint8_t *image,
+                                       const struct Readers *read) {
+  const uint16_t width = read->width(image);
+  const uint16_t height = read->height(image);
   struct DrawCheck check = {0, 0, DRAW_LEFT, DRAW_TOP, 0, 0, true};
   uint16_t x;
   uint16_t y;
@@ -107,14 +128,14 @@ MAYBE_UNUSED static void PrintPixtrate(const char *name, const uint8_t *image) {
   PutPictureStart(name, width, height);
   PutText("is_dark\n");
   for (y = 0; y <= height; ++y) {
-    for (x = 0; x <= width; ++x) PutPixel(pixtrate_is_dark(image, x, y));
+    for (x = 0; x <= width; ++x) PutPixel(read->is_dark(image, x, y));
     PutChar('\n');
   }
   PutText("far ");
-  PutPixel(pixtrate_is_dark(image, 65535u, 0));
-  PutPixel(pixtrate_is_dark(image, 0, 65535u));
-  PutPixel(pixtrate_is_dark(image, 65535u, 65535u));
-  PutPixel(pixtrate_is_dark(image, width, 65535u));
+  PutPixel(read->is_dark(image, 65535u, 0));
+  PutPixel(read->is_dark(image, 0, 65535u));
+  PutPixel(read->is_dark(image, 65535u, 65535u));
+  PutPixel(read->is_dark(image, width, 65535u));
 
   PutText("\ndraw ");
   PutNumber(DRAW_LEFT);
@@ -122,7 +143,7 @@ MAYBE_UNUSED static void PrintPixtrate(const char *name, const uint8_t *image) {
   PutNumber(DRAW_TOP);
   PutChar('\n');
   check.width = width;
-  pixtrate_draw(image, DRAW_LEFT, DRAW_TOP, PlotPixel, &check);
+  read->draw(image, DRAW_LEFT, DRAW_TOP, PlotPixel, &check);
   if (check.in_order) {
     PutText("order ok\n");
   } else {
@@ -130,6 +151,16 @@ MAYBE_UNUSED static void PrintPixtrate(const char *name, const uint8_t *image) {
     PutNumber((int32_t)check.first_wrong);
     PutChar('\n');
   }
+}
+
+/* `packed` unpacked into `out`, which holds exactly what it unpacks to,
+ * then read there. */
+MAYBE_UNUSED static void PrintUnpacked(const char *name, const uint8_t *packed,
+                                       uint8_t *out, uint16_t capacity) {
+  PutText("unpacked ");
+  PutNumber(pixtrate_unpack(packed, out, capacity));
+  PutChar('\n');
+  PrintPixtrate(name, out, &kInRam);
 }
 
 typedef bool (*PixelReader)(const uint8_t *bitmap, uint16_t width, uint16_t x,
@@ -150,7 +181,15 @@ MAYBE_UNUSED static void PrintRows(const char *name, const uint8_t *bitmap,
 
 /* The layouts without a size header take theirs from the NAME_width and
  * NAME_height lines; a sprite from its first two bytes. */
-#define PRINT_PIXTRATE(name) PrintPixtrate(#name, name);
+#ifdef UNPACK_TO_RAM
+#define PRINT_PIXTRATE(name)                                    \
+  {                                                             \
+    static uint8_t unpacked[name##_unpacked_size];              \
+    PrintUnpacked(#name, name, unpacked, name##_unpacked_size); \
+  }
+#else
+#define PRINT_PIXTRATE(name) PrintPixtrate(#name, name, &kWhereBuilt);
+#endif
 #define PRINT_XBM(name) \
   PrintRows(#name, name, name##_width, name##_height, XbmPixel);
 #define PRINT_MSB_ROWS(name) \

@@ -112,6 +112,9 @@ class Case:
     storage: str = "progmem"            # or "const": a plain array, read with PIXTRATE_IMAGE_IN_RAM
     header: bool = False                # convert --header
     options: list = field(default_factory=list)  # more convert options
+    # convert --pack, and the program unpacks each array into RAM and draws
+    # it there with the _ram twins
+    packed: bool = False
 
     def arrays(self):
         return self.pictures if isinstance(self.pictures, dict) else {"imageData": self.pictures}
@@ -144,6 +147,11 @@ AVR_CASES = {
     "PhotoAtkinsonSprite128x64": Case(PHOTO, SCREEN, layout="sprite",
                                       options=["--dither", "atkinson"]),
     "ConstInRamXbmWidths": Case(widths(600), layout="xbm", storage="const", header=True),
+    # Packed in flash, drawn from RAM: a width that is no multiple of 8, and
+    # a full screen (more than half the chip's RAM).
+    "PackedDrawnFromRamWidth13": Case(noise(13, 10, 213), packed=True),
+    "PackedDrawnFromRam128x64": Case(PHOTO, SCREEN, packed=True,
+                                     options=["--dither", "atkinson"]),
 }
 
 HOST_CASES = {
@@ -159,6 +167,9 @@ HOST_CASES = {
     "SeveralArraysConstHeader": Case({"logo_big": noise(13, 10, 31, "logo-big.png"),
                                       "gradient": gradient(301, 9, "gradient.png")},
                                      storage="const", header=True),
+    "PackedDrawnFromRamSeveralArrays": Case({"logo_big": noise(13, 10, 41, "logo-big.png"),
+                                             "gradient": gradient(301, 9, "gradient.png")},
+                                            storage="const", header=True, packed=True),
 }
 
 
@@ -183,6 +194,8 @@ def convert(args, case, pictures, work):
         options += ["--storage", case.storage]
     if case.header:
         options.append("--header")
+    if case.packed:
+        options.append("--pack")
     run([args.cli, "convert", *pictures, *options, "-o", code])
     return code
 
@@ -212,6 +225,8 @@ def expected_output(case, code, args, work):
     lines = []
     for name in case.arrays():
         width, height, rows = expected_rows(args, case, code, name, work)
+        if case.packed:
+            lines.append(f"unpacked {4 + (width * height + 7) // 8}")
         lines += [f"picture {name}", f"size {width} {height}"]
         if case.layout == "pixtrate":
             lines.append("is_dark")
@@ -251,6 +266,8 @@ def program_flags(case, code):
              f"-DDRAW_LEFT={DRAW_LEFT}", f"-DDRAW_TOP={DRAW_TOP}"]
     if case.storage == "const":
         flags.append("-DPIXTRATE_IMAGE_IN_RAM")
+    if case.packed:
+        flags.append("-DUNPACK_TO_RAM")
     return flags
 
 
