@@ -32,35 +32,40 @@ size_t RowBytes(int width, int bpp) {
   return (static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32 * 4;
 }
 
-// Parses the info header at `at`, the masks and the palette. `file_offset`
-// is the file header's pixel offset (0 for icon bitmaps, whose pixels follow
-// the palette).
-bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
-                 size_t file_offset, Bitmap* bmp, LoadFailure* failure) {
-  *failure = LoadFailure::kBadHeader;
+// The fields of an info header that the bitmap does not keep.
+struct InfoHeader {
+  uint32_t size = 0;
+  int64_t width = 0;
+  int64_t height = 0;  // negative for top-down rows
+  uint32_t planes = 0;
+  uint32_t colours_used = 0;
+  size_t entry_size = 4;  // of a palette entry: 3 in OS/2 1.x files
+};
+
+// The OS/2 1.x core header or a Windows info header at `at`. False when it
+// is cut short or of another kind, which `failure` names.
+bool ReadInfoHeader(std::span<const uint8_t> bytes, size_t at, InfoHeader* info,
+                    Bitmap* bmp, LoadFailure* failure) {
   if (bytes.size() < at + 4) return false;
-  const uint32_t header_size = LittleU32(bytes, at);
-  int64_t width = 0, height = 0;
-  uint32_t planes = 0, colours_used = 0;
-  size_t entry_size = 4;
-  if (header_size == 12) {  // OS/2 1.x core header
+  info->size = LittleU32(bytes, at);
+  if (info->size == 12) {  // OS/2 1.x core header
     if (bytes.size() < at + 12) return false;
-    width = LittleU16(bytes, at + 4);
-    height = LittleU16(bytes, at + 6);
-    planes = LittleU16(bytes, at + 8);
+    info->width = LittleU16(bytes, at + 4);
+    info->height = LittleU16(bytes, at + 6);
+    info->planes = LittleU16(bytes, at + 8);
     bmp->bpp = static_cast<int>(LittleU16(bytes, at + 10));
-    entry_size = 3;
-  } else if (header_size == 40 || header_size == 52 || header_size == 56 ||
-             header_size == 108 || header_size == 124) {
-    if (bytes.size() < at + header_size) return false;
-    width = static_cast<int32_t>(LittleU32(bytes, at + 4));
-    height = static_cast<int32_t>(LittleU32(bytes, at + 8));
-    planes = LittleU16(bytes, at + 12);
+    info->entry_size = 3;
+  } else if (info->size == 40 || info->size == 52 || info->size == 56 ||
+             info->size == 108 || info->size == 124) {
+    if (bytes.size() < at + info->size) return false;
+    info->width = static_cast<int32_t>(LittleU32(bytes, at + 4));
+    info->height = static_cast<int32_t>(LittleU32(bytes, at + 8));
+    info->planes = LittleU16(bytes, at + 12);
     bmp->bpp = static_cast<int>(LittleU16(bytes, at + 14));
     bmp->compression = LittleU32(bytes, at + 16);
     bmp->pixel_bytes_declared = LittleU32(bytes, at + 20);
-    colours_used = LittleU32(bytes, at + 32);
-  } else if (header_size == 16 || header_size == 64) {
+    info->colours_used = LittleU32(bytes, at + 32);
+  } else if (info->size == 16 || info->size == 64) {
     *failure = LoadFailure::Unsupported("OS/2 2.x bitmap: not supported");
     return false;
   } else {
@@ -68,37 +73,50 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
         "bitmap with an unknown header size: not supported");
     return false;
   }
-  if (planes != 1 || width <= 0 || height == 0) return false;
+  return true;
+}
+
+// The picture's size and row order; false when it has none or is too
+// large (then `failure` says so).
+bool ReadSize(const InfoHeader& info, bool icon, Bitmap* bmp,
+              LoadFailure* failure) {
+  int64_t height = info.height;
+  if (info.planes != 1 || info.width <= 0 || height == 0) return false;
   bmp->top_down = height < 0;
   if (height < 0) height = -height;
   if (icon) height /= 2;  // the AND mask's rows are counted too
-  if (LoadFailure size = CheckPictureSize(static_cast<uint64_t>(width),
+  if (LoadFailure size = CheckPictureSize(static_cast<uint64_t>(info.width),
                                           static_cast<uint64_t>(height));
       size != LoadFailure::kNone) {
     *failure = size;
     return false;
   }
-  bmp->width = static_cast<int>(width);
+  bmp->width = static_cast<int>(info.width);
   bmp->height = static_cast<int>(height);
+  return true;
+}
 
+// Whether the bit count and compression go together and are read; the
+// variants that are not read are named in `failure`.
+bool CheckPixelKind(const Bitmap& bmp, LoadFailure* failure) {
   // JPEG and PNG payloads leave the bit count 0; they are not read here.
   // OS/2 gives codes 3 and 4 to its Huffman and RLE24 compressions.
-  if (bmp->compression == kBitFields && bmp->bpp == 1) {
+  if (bmp.compression == kBitFields && bmp.bpp == 1) {
     *failure = LoadFailure::Unsupported(
         "Huffman-compressed OS/2 bitmap: not supported");
     return false;
   }
-  if (bmp->compression == kJpeg && bmp->bpp == 24) {
+  if (bmp.compression == kJpeg && bmp.bpp == 24) {
     *failure = LoadFailure::Unsupported("RLE24 OS/2 bitmap: not supported");
     return false;
   }
-  if (bmp->compression == kJpeg || bmp->compression == kPng) {
+  if (bmp.compression == kJpeg || bmp.compression == kPng) {
     *failure = LoadFailure::Unsupported(
-        bmp->compression == kJpeg ? "bitmap holding a JPEG: not supported"
-                                  : "bitmap holding a PNG: not supported");
+        bmp.compression == kJpeg ? "bitmap holding a JPEG: not supported"
+                                 : "bitmap holding a PNG: not supported");
     return false;
   }
-  const int bpp = bmp->bpp;
+  const int bpp = bmp.bpp;
   if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 &&
       bpp != 32) {
     if (bpp == 64) {
@@ -106,33 +124,34 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
     }
     return false;
   }
-  switch (bmp->compression) {
+  switch (bmp.compression) {
     case kRgb:
-      break;
+      return true;
     case kRle8:
     case kRle4:
       // Run-length rows can only be stored bottom-up.
-      if (bpp != (bmp->compression == kRle8 ? 8 : 4) || bmp->top_down) {
-        return false;
-      }
-      break;
+      return bpp == (bmp.compression == kRle8 ? 8 : 4) && !bmp.top_down;
     case kBitFields:
     case kAlphaBitFields:
-      if (bpp != 16 && bpp != 32) return false;
-      break;
+      return bpp == 16 || bpp == 32;
     default:
       return false;
   }
+}
 
-  size_t palette_at = at + header_size;
+// The channels of 16- and 32-bit pixels: the bit-field masks, or the
+// formats' own. Masks that follow a 40-byte header move `palette_at` on.
+bool ReadMasks(std::span<const uint8_t> bytes, size_t at, uint32_t header_size,
+               Bitmap* bmp, size_t* palette_at) {
+  const int bpp = bmp->bpp;
   if (bmp->compression == kBitFields || bmp->compression == kAlphaBitFields) {
     // A 40-byte header is followed by its masks; longer headers hold them.
     const size_t masks_at = at + 40;
     bool with_alpha = header_size >= 56;
     if (header_size == 40) {
       with_alpha = bmp->compression == kAlphaBitFields;
-      palette_at += with_alpha ? 16 : 12;
-      if (bytes.size() < palette_at) return false;
+      *palette_at += with_alpha ? 16 : 12;
+      if (bytes.size() < *palette_at) return false;
     }
     const uint32_t limit = bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     const uint32_t masks[4] = {
@@ -156,13 +175,21 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
     bmp->blue = Channel(0xFF);
     bmp->alpha = Channel(0xFF000000);
   }
+  return true;
+}
 
-  // Palette: the entries the header announces (all 2^bpp when it says 0),
-  // of which at most 2^bpp are used and only those present are read.
-  uint64_t declared = colours_used;
+// The palette at `palette_at` and where the pixels start: at `file_offset`,
+// or after the palette for icon bitmaps and files that give no offset.
+bool ReadPalette(std::span<const uint8_t> bytes, const InfoHeader& info,
+                 size_t palette_at, bool icon, size_t file_offset,
+                 Bitmap* bmp) {
+  const int bpp = bmp->bpp;
+  // The entries the header announces (all 2^bpp when it says 0), of which
+  // at most 2^bpp are used and only those present are read.
+  uint64_t declared = info.colours_used;
   if (bpp <= 8 && declared == 0) declared = uint64_t{1} << bpp;
-  if (entry_size == 3) declared = bpp <= 8 ? uint64_t{1} << bpp : 0;
-  const uint64_t palette_end = palette_at + declared * entry_size;
+  if (info.entry_size == 3) declared = bpp <= 8 ? uint64_t{1} << bpp : 0;
+  const uint64_t palette_end = palette_at + declared * info.entry_size;
   size_t pixels_at = file_offset;
   if (icon || file_offset == 0) {
     if (palette_end > bytes.size()) {
@@ -174,15 +201,35 @@ bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
   }
   if (pixels_at < palette_at || pixels_at >= bytes.size()) return false;
   if (bpp <= 8) {
-    const size_t usable = std::min<uint64_t>(
-        {declared, uint64_t{1} << bpp, (pixels_at - palette_at) / entry_size});
+    const size_t usable =
+        std::min<uint64_t>({declared, uint64_t{1} << bpp,
+                            (pixels_at - palette_at) / info.entry_size});
     for (size_t i = 0; i < usable; ++i) {
-      const uint8_t* e = bytes.data() + palette_at + i * entry_size;
+      const uint8_t* e = bytes.data() + palette_at + i * info.entry_size;
       bmp->palette[i] = e[0] | (uint32_t{e[1]} << 8) | (uint32_t{e[2]} << 16);
     }
   }
   for (uint32_t& entry : bmp->palette) entry |= 0xFF000000u;
   bmp->pixel_offset = pixels_at;
+  return true;
+}
+
+// Parses the info header at `at`, the masks and the palette. `file_offset`
+// is the file header's pixel offset (0 for icon bitmaps, whose pixels follow
+// the palette). A refusal that names nothing else is a bad header.
+bool ParseBitmap(std::span<const uint8_t> bytes, size_t at, bool icon,
+                 size_t file_offset, Bitmap* bmp, LoadFailure* failure) {
+  *failure = LoadFailure::kBadHeader;
+  InfoHeader info;
+  if (!ReadInfoHeader(bytes, at, &info, bmp, failure) ||
+      !ReadSize(info, icon, bmp, failure) || !CheckPixelKind(*bmp, failure)) {
+    return false;
+  }
+  size_t palette_at = at + info.size;
+  if (!ReadMasks(bytes, at, info.size, bmp, &palette_at) ||
+      !ReadPalette(bytes, info, palette_at, icon, file_offset, bmp)) {
+    return false;
+  }
   *failure = LoadFailure::kNone;
   return true;
 }
