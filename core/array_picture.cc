@@ -157,8 +157,9 @@ struct Size {
 // height in four bytes, or a byte each in two.
 Size SizeInEntries(const std::vector<uint16_t>& e, size_t header) {
   if (header == 2) return {e[0], e[1]};
-  return {(e[0] & 0xFFu) | (e[1] & 0xFFu) << 8, (e[2] & 0xFFu) | (e[3] & 0xFFu)
-                                                                     << 8};
+  const uint64_t width = (e[0] & 0xFFu) | (e[1] & 0xFFu) << 8;
+  const uint64_t height = (e[2] & 0xFFu) | (e[3] & 0xFFu) << 8;
+  return {width, height};
 }
 
 // The size in '#define BASE_width' and 'BASE_height' lines.
@@ -257,9 +258,9 @@ std::optional<Size> PictureSize(
   return size;
 }
 
-// The arrays of the request with their entries read as numbers: a packed
-// array unpacked, the others as they stand (`unpacked` nullopt). Empty with
-// the reason when one cannot be read.
+// The arrays the request reads, each a list of numbers, and in `unpacked`
+// what each packed one unpacks to (nullopt for an array that is not
+// packed). Empty with the reason when one cannot be read.
 std::vector<const FoundArray*> ReadableArrays(
     const CodeFile& file, const ReadRequest& request, const FormatRow& format,
     std::vector<std::optional<std::vector<uint8_t>>>* unpacked,
@@ -282,8 +283,9 @@ std::vector<const FoundArray*> ReadableArrays(
 
 }  // namespace
 
-// The bytes of one plane after its size entries, `needed` of them with the
-// size entries; false with the reason when the array holds fewer.
+// Keeps one plane's bitmap: the bytes after its size entries, as many as
+// the picture takes (`needed` with the size entries). False with the
+// reason when the array holds fewer.
 bool ArrayPicture::AddBitmap(const FoundArray& array,
                              std::optional<std::vector<uint8_t>> unpacked,
                              uint64_t needed, std::string* reason) {
