@@ -99,15 +99,32 @@ FontFile::~FontFile() = default;
 std::unique_ptr<FontFile> FontFile::Open(const std::string& path,
                                          std::string* reason) {
   auto state = std::make_unique<State>();
+  if (const LoadFailure failure = ReadWholeFile(path, &state->bytes);
+      failure != LoadFailure::kNone) {
+    *reason = DescribeLoadFailure(failure);
+    return nullptr;
+  }
+  return OpenRead(std::move(state), reason);
+}
+
+std::unique_ptr<FontFile> FontFile::OpenBytes(std::span<const uint8_t> bytes,
+                                              std::string* reason) {
+  auto state = std::make_unique<State>();
+  if (!state->bytes.Allocate(std::max<size_t>(bytes.size(), 1))) {
+    *reason = DescribeLoadFailure(LoadFailure::kNoMemory);
+    return nullptr;
+  }
+  std::copy(bytes.begin(), bytes.end(), state->bytes.data());
+  state->bytes.size = bytes.size();
+  return OpenRead(std::move(state), reason);
+}
+
+std::unique_ptr<FontFile> FontFile::OpenRead(std::unique_ptr<State> state,
+                                             std::string* reason) {
   state->ft = LoadFreetype();
   if (state->ft == nullptr) {
     *reason =
         std::string("fonts need ") + kFreetypeName + ", which cannot be loaded";
-    return nullptr;
-  }
-  if (const LoadFailure failure = ReadWholeFile(path, &state->bytes);
-      failure != LoadFailure::kNone) {
-    *reason = DescribeLoadFailure(failure);
     return nullptr;
   }
   const Freetype& ft = *state->ft;

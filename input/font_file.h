@@ -44,6 +44,9 @@ class FontFile {
   // loaded or does not take the file.
   static std::unique_ptr<FontFile> Open(const std::string& path,
                                         std::string* reason);
+  // The same for a font already in memory (the bytes are copied).
+  static std::unique_ptr<FontFile> OpenBytes(std::span<const uint8_t> bytes,
+                                             std::string* reason);
   ~FontFile();
   FontFile(const FontFile&) = delete;
   FontFile& operator=(const FontFile&) = delete;
@@ -69,6 +72,8 @@ class FontFile {
  private:
   struct State;
   explicit FontFile(std::unique_ptr<State> state);
+  static std::unique_ptr<FontFile> OpenRead(std::unique_ptr<State> state,
+                                            std::string* reason);
   std::unique_ptr<State> state_;
 };
 
