@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/cli_convert.h"
+#include "app/cli_font.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_picture.h"
@@ -39,6 +40,12 @@ int RunInfoOrDecode(const CliOptions& options) {
   ImageTable table;
   std::string reason;
   if (!LoadSizedPicture(options, options.input(), table, &reason)) {
+    if (options.command == CliCommand::kInfo) {
+      if (std::optional<std::string> font = FontInfoText(options.input())) {
+        return WriteOutput(
+            options, [&](CliOutput& output) { return output.Write(*font); });
+      }
+    }
     Complain(options.input(), reason);
     return kExitFailed;
   }
@@ -73,6 +80,11 @@ int main(int argc, char** argv) {
       std::fputs(PIXTRATE_VERSION_TEXT("pixtrate-cli"), stdout);
       return 0;
     }
+  }
+  // Fonts take options of their own.
+  if (argc > 1 && std::string_view(argv[1]) == "font") {
+    return RunFont(
+        std::span<const char* const>(argv + 2, static_cast<size_t>(argc - 2)));
   }
   std::string error;
   const std::optional<CliOptions> options = ParseCliOptions(

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli_font_options.h"
 #include "app/cli_options.h"
 #include "core/array_layouts.h"
+#include "core/font/font_layouts.h"
 #include "core/pixel_formats.h"
 #include "input/decoder_registry.h"
 
@@ -90,6 +92,38 @@ std::string ReaderNames() {
   return names;
 }
 
+std::string FontOptionsUsage() {
+  std::string text = "\nFont options (font):\n";
+  text += Option("--size N|Npt",
+                 "N pixels, or N points at --dpi; 1.." +
+                     std::to_string(kMaxFontSize) +
+                     ". A bitmap font takes its strike of that size, or "
+                     "without --size its only one");
+  text += Option("--dpi D", "the resolution of a size in points; default " +
+                                std::to_string(kDefaultFontDpi) +
+                                ", at which FreeSans.ttf --size 9pt is "
+                                "FreeSans9pt7b");
+  text += Option("--chars LIST",
+                 "codes and ranges separated by commas, decimal, 0x or U+ "
+                 "hexadecimal: 32-126,0xB0,U+0416-U+044F; default 32-126");
+  text += Option("--text TEXT",
+                 "exactly the characters the UTF-8 TEXT uses (with --chars, "
+                 "both); --text-file FILE reads the text from a file");
+  text +=
+      Option("--format F", "what a pixel of a glyph becomes; default " +
+                               std::string(FontFormatTable()[0].name) + ":");
+  text += Rows(FontFormatTable());
+  text +=
+      Option("--layout L", "which library draws the font; default " +
+                               std::string(FontLayoutTable()[0].name) + ":");
+  text += Rows(FontLayoutTable());
+  text += Option("--name IDENT",
+                 "the font's name; default the file's stem and the size, "
+                 "FreeSans9pt7b for gfx");
+  text += Option("--storage S, --header", "as for convert");
+  return text;
+}
+
 }  // namespace
 
 std::string CliUsage() {
@@ -126,6 +160,11 @@ std::string CliUsage() {
       "'#define NAME_width/_height'); its size comes from the array "
       "(pixtrate, sprite), from '#define IDENT_width/_height' lines or from "
       "--width/--height; --scale K (1..64) draws each pixel K x K");
+  text += Option("font FONT_FILE [FONT OPTIONS] [-o FILE]",
+                 "write the code of a font (TrueType, OpenType, BDF, PCF, "
+                 "gzip-compressed PCF, OpenType bitmap) at one size, for "
+                 "the library that draws it; info FONT_FILE tells its "
+                 "family, style, format, sizes and glyph count");
   text +=
       "\n"
       "Size options (convert, decode):\n"
@@ -194,6 +233,7 @@ std::string CliUsage() {
   text += Option("--header",
                  "write a complete header: include guard, <stdint.h>, "
                  "<avr/pgmspace.h> with progmem, then the arrays");
+  text += FontOptionsUsage();
   text += "\nTurning (convert, decode), before the size options apply:\n";
   text += Option("--rotate R",
                  "clockwise, in degrees: 0 (default), 90, 180 "

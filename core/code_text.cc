@@ -65,11 +65,12 @@ void CodeTextWriter::SizeDefines(std::string_view name, int width, int height) {
 
 void CodeTextWriter::Array(std::string_view declaration, std::string_view name,
                            std::span<const uint8_t> bytes, int entry_bits,
-                           size_t size_entries) {
+                           size_t size_entries, std::string_view attribute) {
   const size_t entry_bytes = static_cast<size_t>(entry_bits / 8);
   const size_t entries = bytes.size() / entry_bytes;
   std::string first(declaration);
-  first.append(" ").append(name).append("[] = {\r\n");
+  first.append(" ").append(name).append("[]").append(attribute);
+  first += " = {\r\n";
   if (!sink_) {
     // Kept whole: room for exactly this array's text at once, so that
     // megabytes of it are neither copied again nor faulted in twice as

@@ -34,10 +34,12 @@ class CodeTextWriter {
   // The size defines of an array or of a picture's planes.
   void SizeDefines(std::string_view name, int width, int height);
   // One array: `bytes` as it lies in memory (16-bit entries little-endian),
-  // its first `size_entries` entries on a line of their own.
+  // its first `size_entries` entries on a line of their own. `attribute`
+  // goes after the brackets (" PROGMEM", where a library's own files put
+  // it).
   void Array(std::string_view declaration, std::string_view name,
              std::span<const uint8_t> bytes, int entry_bits,
-             size_t size_entries);
+             size_t size_entries, std::string_view attribute = {});
   // A table of the addresses of arrays, one name a line: `declaration` is
   // what comes before the name ("static const uint8_t *const"), `storage`
   // adds PROGMEM after the brackets.

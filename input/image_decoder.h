@@ -45,6 +45,14 @@ class LoadFailure {
     return failure;
   }
 
+  // A file that no reader takes, which is known for something else: `what`
+  // says what, and which command reads it.
+  static constexpr LoadFailure NotRecognised(const char* what) {
+    LoadFailure failure(kNotRecognised);
+    failure.text_ = what;
+    return failure;
+  }
+
   // The kind's own text unless the failure carries a text of its own;
   // static storage, never null.
   const char* text() const;

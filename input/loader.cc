@@ -9,6 +9,7 @@
 #include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
 #include "input/file_bytes.h"
+#include "input/font_file.h"
 
 namespace pixtrate {
 namespace {
@@ -79,7 +80,10 @@ std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
     if (reader != nullptr) *reader = candidate;
     return std::move(outcome.image);
   }
-  *failure = kept;
+  *failure = kept == LoadFailure::kNotRecognised && LooksLikeFont(bytes)
+                 ? LoadFailure::NotRecognised(
+                       "a font, not a picture: pixtrate-cli font converts it")
+                 : kept;
   return std::nullopt;
 }
 

@@ -42,6 +42,19 @@ for t in "${targets[@]}"; do
   seed_dirs=()
   if [ "$t" = fuzz_code_reader ]; then
     candidates=(fuzz/seeds/code)
+  elif [ "$t" = fuzz_font ]; then
+    # Small fonts of Debian's packages (the test command installs them):
+    # a PCF compressed and plain, an OpenType bitmap font, a CFF font.
+    candidates=(build/fuzz/seeds/font)
+    mkdir -p "${candidates[0]}"
+    for f in /usr/share/fonts/X11/misc/ter-u12n_unicode.pcf.gz \
+        /usr/share/fonts/opentype/terminus/terminus-normal.otb \
+        /usr/share/fonts/opentype/freefont/FreeMono.otf; do
+      [ -f "$f" ] && cp "$f" "${candidates[0]}/"
+    done
+    [ -f /usr/share/fonts/X11/misc/ter-u12n_unicode.pcf.gz ] &&
+      gzip -dc /usr/share/fonts/X11/misc/ter-u12n_unicode.pcf.gz \
+        >"${candidates[0]}/ter-u12n_unicode.pcf"
   elif [ "$t" = fuzz_loader ] || [ "$t" = fuzz_frames ]; then
     candidates=("$corpus" fuzz/seeds)
   else

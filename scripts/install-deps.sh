@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libopenjp2-7-dev zlib1g-dev
-  libgif-dev libwebp-dev
+  libgif-dev libwebp-dev libfreetype-dev
   librsvg2-bin gzip
 )
 if [ "$mode" = package ] || [ "$mode" = test ]; then
@@ -37,6 +37,10 @@ if [ "$mode" = test ]; then
     xbitmaps
     # strace shows that a conversion starts the threads it should
     strace
+    # FreeType's own Python binding re-derives the fonts' glyphs; the font
+    # tests read the fonts of these packages
+    python3-freetype fonts-dejavu-core fonts-freefont-ttf fonts-freefont-otf
+    xfonts-terminus fonts-terminus-otb
     clang-format
     desktop-file-utils appstream lintian man-db
   )

@@ -18,6 +18,8 @@ Usage (CTest runs one sketch per test; see CMakeLists.txt):
 Exit status 0 when every screen matches, 1 otherwise.
 """
 import argparse
+import ast
+import re
 import shlex
 import shutil
 import subprocess
@@ -29,6 +31,9 @@ import display_memory
 import reader_test
 from reader_test import Failure, run
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import gfx_font_reference  # noqa: E402
+
 HERE = Path(__file__).resolve().parent
 SKETCHES = HERE.parents[1] / "examples" / "arduino"
 STAND_INS = HERE / "stand_ins"
@@ -38,6 +43,9 @@ STAND_INS = HERE / "stand_ins"
 PICTURES = [reader_test.noise(1, 9, 91), reader_test.noise(13, 10, 1310),
             reader_test.noise(128, 64, 12864)]
 
+# The fonts that font sketches name, from Debian's packages.
+FONT_FILES = {"FreeSans.ttf": "/usr/share/fonts/truetype/freefont/FreeSans.ttf"}
+
 # As the Arduino IDE builds for an Uno: C++ with Arduino.h included first.
 ARDUINO_FLAGS = ["-mmcu=atmega328p", "-DF_CPU=16000000L", "-DARDUINO=10819",
                  "-DARDUINO_AVR_UNO", "-DARDUINO_ARCH_AVR", "-Os", "-std=gnu++11",
@@ -46,13 +54,13 @@ ARDUINO_FLAGS = ["-mmcu=atmega328p", "-DF_CPU=16000000L", "-DARDUINO=10819",
 
 
 def sketch_command(sketch):
-    """The `pixtrate-cli convert` command that the sketch's comment gives for
-    its header, split into words."""
+    """The `pixtrate-cli convert` or `font` command that the sketch's comment
+    gives for its header, split into words."""
     for line in sketch.read_text().splitlines():
         text = line.lstrip("/ ")
-        if text.startswith("pixtrate-cli convert "):
+        if text.startswith(("pixtrate-cli convert ", "pixtrate-cli font ")):
             return shlex.split(text)
-    raise Failure(f"{sketch.name} names no pixtrate-cli convert command")
+    raise Failure(f"{sketch.name} names no pixtrate-cli command")
 
 
 def option(words, name, default=None):
@@ -84,6 +92,31 @@ def last_screen(lines):
     if not starts:
         raise Failure("the sketch showed nothing: " + repr(lines[:5]))
     return lines[starts[-1]:]
+
+
+def check_font_sketch(args, sketch, command, folder, work):
+    """A sketch that prints text in a GFX font made by its command: the
+    screen must light exactly the pixels that the font derived from
+    FreeType lights by the library's placement rule, for the text and
+    cursor the sketch gives."""
+    font_file = FONT_FILES[command[2]]
+    subprocess.run([args.cli, "font", font_file, *command[3:]], cwd=folder,
+                   check=True)
+    source = sketch.read_text()
+    x, y = (int(n) for n in re.search(r"setCursor\((\d+), (\d+)\)",
+                                      source).groups())
+    text = ast.literal_eval(re.search(r'print\(("(?:[^"\\]|\\.)*")\)',
+                                      source).group(1))
+    shown = last_screen(run_sketch(args, sketch, work))
+    width, height = (int(n) for n in shown[0].split()[1:])
+    gfx_font_reference.set_interpreter_35()
+    font = gfx_font_reference.derive(font_file, command[3:],
+                                     list(range(32, 127)))
+    lit = gfx_font_reference.draw_text(font, x, y, text, width)
+    rows = ["".join("#" if (i, j) in lit else "-" for i in range(width))
+            for j in range(height)]
+    reader_test.compare(sketch.stem, shown,
+                        [f"screen {width} {height}", *rows, "end"], work)
 
 
 def run_sketch(args, sketch, work):
@@ -125,6 +158,10 @@ def main():
     shutil.copyfile(reader_test.FIRMWARE_DIR / "pixtrate_image.h", folder / "pixtrate_image.h")
     try:
         command = sketch_command(sketch)
+        if command[1] == "font":
+            check_font_sketch(args, sketch, command, folder, work)
+            print(f"ok: {args.sketch} prints its text")
+            return 0
         if "--frames" in command:
             header, name, layout = convert(args, command, animation.make(work), folder)
             frames = animation.check_screens(args, run_sketch(args, sketch, work), header,

@@ -6,6 +6,7 @@
 #define PIXTRATE_STAND_IN_ADAFRUIT_GFX_H_
 
 #include <Arduino.h>
+#include <gfxfont.h>
 
 class Adafruit_GFX {
  public:
@@ -34,9 +35,33 @@ class Adafruit_GFX {
   int16_t width(void) const { return _width; }
   int16_t height(void) const { return _height; }
 
+  // Text in a font of the GFX layout (PROGMEM): the cursor is on the
+  // baseline; each character is drawn at the cursor by its glyph's offsets
+  // and moves it by its advance; '\n' goes to the start of the next line,
+  // yAdvance lower; a glyph that would pass the right edge first goes there
+  // too (text wrap, on by default). Characters outside the font's range
+  // draw nothing and do not move the cursor. Switching from the built-in
+  // font to a GFX font moves the cursor 6 rows down, as the library does.
+  void setFont(const GFXfont *f);
+  void setCursor(int16_t x, int16_t y) {
+    cursor_x = x;
+    cursor_y = y;
+  }
+  void setTextColor(uint16_t c) { textcolor = c; }
+  void setTextWrap(bool w) { wrap = w; }
+  int16_t getCursorX(void) const { return cursor_x; }
+  int16_t getCursorY(void) const { return cursor_y; }
+  size_t write(uint8_t c);
+  size_t print(const char *text);
+
  protected:
   int16_t _width;
   int16_t _height;
+  int16_t cursor_x = 0;
+  int16_t cursor_y = 0;
+  uint16_t textcolor = 0xFFFF;
+  bool wrap = true;
+  const GFXfont *gfxFont = nullptr;
 };
 
 // Canvases: a frame buffer in RAM (malloc'd, as the library does) that the

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "core/font/font_layouts.h"
+
+#include "core/font/gfx_font.h"
+
+namespace pixtrate {
+namespace {
+
+std::string WriteGfx(const GlyphSet& glyphs, const FontRequest& request,
+                     CodeTextWriter& out) {
+  const GfxFont font =
+      MakeGfxFont(glyphs, request.codes.front(), request.codes.back());
+  std::string problem = font.Problem();
+  if (problem.empty()) WriteGfxFont(font, request.name, request.storage, out);
+  return problem;
+}
+
+constexpr FontFormatRow kFormats[] = {
+    {"mono", "one bit a pixel, hinted for crisp edges", 2},
+    {"grey2", "four levels a pixel, anti-aliased", 4},
+    {"grey4", "sixteen levels a pixel, anti-aliased", 16},
+    {"grey8", "256 levels a pixel, anti-aliased", 256},
+};
+
+constexpr FontLayoutRow kLayouts[] = {
+    {"gfx",
+     "Adafruit GFX: a GFXfont for setFont(), mono, one range of codes up to "
+     "0xFF",
+     kMaxGfxCode, false, true, WriteGfx},
+};
+
+template <typename Row>
+const Row* Named(std::span<const Row> rows, std::string_view name) {
+  for (const Row& row : rows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const FontFormatRow> FontFormatTable() { return kFormats; }
+const FontFormatRow* FontFormatNamed(std::string_view name) {
+  return Named(FontFormatTable(), name);
+}
+std::span<const FontLayoutRow> FontLayoutTable() { return kLayouts; }
+const FontLayoutRow* FontLayoutNamed(std::string_view name) {
+  return Named(FontLayoutTable(), name);
+}
+
+}  // namespace pixtrate

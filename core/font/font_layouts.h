@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The font formats (how many levels a pixel takes) and the font layouts
+// (which library draws the code), each a row: the command line's checks and
+// usage come from these tables.
+#ifndef PIXTRATE_CORE_FONT_FONT_LAYOUTS_H_
+#define PIXTRATE_CORE_FONT_FONT_LAYOUTS_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/code_text.h"
+#include "core/font/glyph_set.h"
+#include "core/output_options.h"
+
+namespace pixtrate {
+
+struct FontFormatRow {
+  std::string_view name;
+  std::string_view help;
+  int levels;
+};
+std::span<const FontFormatRow> FontFormatTable();
+const FontFormatRow* FontFormatNamed(std::string_view name);
+
+// What a layout writes besides the glyphs: the codes asked for, ascending,
+// the font's name and where it is stored.
+struct FontRequest {
+  std::vector<char32_t> codes;
+  std::string name;
+  Storage storage = Storage::kProgmem;
+};
+
+struct FontLayoutRow {
+  std::string_view name;
+  std::string_view help;
+  char32_t max_code;  // the largest character code it holds
+  bool grey;          // whether it holds more than two levels
+  // Whether its fonts are named with the character width, as the library's
+  // stock fonts are: FreeSans9pt7b (codes 32..127), 8b past them.
+  bool names_bits;
+  // Writes the code of `glyphs`; empty, or why the glyphs do not fit the
+  // layout (naming the glyph and the field), with nothing written.
+  std::string (*write)(const GlyphSet& glyphs, const FontRequest& request,
+                       CodeTextWriter& out);
+};
+std::span<const FontLayoutRow> FontLayoutTable();
+const FontLayoutRow* FontLayoutNamed(std::string_view name);
+
+}  // namespace pixtrate
+
+#endif  // PIXTRATE_CORE_FONT_FONT_LAYOUTS_H_

@@ -1,0 +1,95 @@
+# SPDX-License-Identifier: MIT
+"""The Adafruit GFX font of a font file, derived from FreeType's Python
+binding with the library converter's rules written out independently:
+hinted one-bit rendering with the TrueType interpreter of version 35, bits
+most significant first and running on across rows, each glyph starting on a
+byte, xOffset = left, yOffset = 1 - top, xAdvance = advance >> 6, yAdvance
+the size's line height (the first glyph's height when the font gives none).
+A code of the range that the font lacks, or that was not asked for, is an
+empty entry. Used by tests/cli/font_reference_test.py and by the font
+sketch of tests/firmware/sketch_test.py.
+"""
+import ctypes
+
+import freetype
+
+
+def set_interpreter_35():
+    version = ctypes.c_uint(35)
+    freetype.raw.FT_Property_Set(freetype.get_handle(), b"truetype",
+                                 b"interpreter-version",
+                                 ctypes.byref(version))
+
+
+def size_face(face, options):
+    """Applies --size and --dpi as the command does: N pixels is a char size
+    of N * 64 at 72 dpi, Npt at the dpi given; a bitmap font takes its
+    strike of that many pixels, or its only one."""
+    size = options[options.index("--size") + 1] if "--size" in options else None
+    dpi = int(options[options.index("--dpi") + 1]) if "--dpi" in options else 141
+    if face.is_scalable:
+        points = size.endswith("pt")
+        value = int(size[:-2] if points else size)
+        face.set_char_size(value * 64, 0, dpi if points else 72, 0)
+        return
+    sizes = [(s.y_ppem + 32) >> 6 for s in face.available_sizes]
+    index = 0 if size is None else sizes.index(int(size))
+    freetype.raw.FT_Select_Size(face._FT_Face, index)
+
+
+def derive(path, options, codes):
+    """The entries, bitmap bytes, range and line height of the GFX font, and
+    the codes the font lacks."""
+    face = freetype.Face(path)
+    size_face(face, options)
+    first, last = codes[0], codes[-1]
+    entries, bits, missing = [], [], []
+    for code in range(first, last + 1):
+        offset = len(bits) // 8
+        index = face.get_char_index(code) if code in codes else 0
+        if index == 0:
+            if code in codes:
+                missing.append(code)
+            entries.append((offset, 0, 0, 0, 0, 0))
+            continue
+        face.load_glyph(index, freetype.FT_LOAD_TARGET_MONO)
+        face.glyph.render(freetype.FT_RENDER_MODE_MONO)
+        bitmap = face.glyph.bitmap
+        rows = bitmap.buffer
+        for y in range(bitmap.rows):
+            for x in range(bitmap.width):
+                byte = rows[y * bitmap.pitch + x // 8]
+                bits.append(1 if byte & (0x80 >> (x % 8)) else 0)
+        while len(bits) % 8:
+            bits.append(0)
+        entries.append((offset, bitmap.width, bitmap.rows,
+                        face.glyph.advance.x >> 6, face.glyph.bitmap_left,
+                        1 - face.glyph.bitmap_top))
+    data = bytes(int("".join(map(str, bits[i:i + 8])), 2)
+                 for i in range(0, len(bits), 8)) or b"\0"
+    line = face.size.height >> 6 or entries[0][2]
+    return entries, data, (first, last, line), missing
+
+
+def draw_text(font, x, y, text, width):
+    """The pixels (x, y) that Adafruit GFX lights for `text` with its cursor
+    at (x, y) on the baseline: '\n' starts the next line yAdvance lower; a
+    glyph that would pass `width` wraps first; codes outside the range draw
+    nothing and leave the cursor."""
+    entries, data, (first, last, line), _ = font
+    lit = set()
+    for c in text.encode("latin-1"):
+        if c == ord("\n"):
+            x, y = 0, y + line
+            continue
+        if not first <= c <= last:
+            continue
+        offset, w, h, advance, xo, yo = entries[c - first]
+        if w and h:
+            if x + xo + w > width:
+                x, y = 0, y + line
+            for n in range(w * h):
+                if data[offset + n // 8] & (0x80 >> (n % 8)):
+                    lit.add((x + xo + n % w, y + yo + n // w))
+        x += advance
+    return lit
