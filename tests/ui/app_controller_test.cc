@@ -111,6 +111,22 @@ TEST_F(AppControllerTest, SizesAreClampedAndTypedMatchesKept) {
   EXPECT_EQ(controller_.images().GetImageHeight(WorkingImage), 32);
 }
 
+// A width typed past 2000 is held there, and the height follows the 2000:
+// the fields show the size the picture is made at, in its own shape.
+TEST_F(AppControllerTest, KeepingTheAspectFollowsTheWidthAsItIsHeld) {
+  dialogs_.open_answers = {WriteTga(dir_, "wide.tga", 128, 64, {0, 0, 0})};
+  window().load_button()->click();
+  QTest::mouseClick(window().keep_aspect_check(), Qt::LeftButton);
+  ASSERT_EQ(window().ControlState(ControlId::kKeepAspectCheck), 1);
+  Type(window().width_field(), "2500");
+  WaitForResize();
+  EXPECT_EQ(Text(ControlId::kWidthField), "2000");
+  EXPECT_EQ(Text(ControlId::kHeightField), "1000");
+  EXPECT_EQ(controller_.images().GetImageWidth(WorkingImage), 2000);
+  EXPECT_EQ(controller_.images().GetImageHeight(WorkingImage), 1000);
+  EXPECT_EQ(Header(window().CodeText()), " 0xD0, 0x07, 0xE8, 0x03,");
+}
+
 TEST_F(AppControllerTest, LoadsTheChosenFileAtItsOwnSize) {
   const QString path = WriteTga(dir_, "grey.tga", 20, 10, {200, 200, 200});
   dialogs_.open_answers = {path};
