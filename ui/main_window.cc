@@ -171,7 +171,9 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   };
   shortcut("Ctrl+O", [this] { emit ButtonPressed(ControlId::kLoadButton); });
   shortcut("Ctrl+S", [this] { emit ButtonPressed(ControlId::kSaveButton); });
-  shortcut("Ctrl+Q", [this] { emit CloseRequested(); });
+  // Ctrl+Q closes as the window's close button does, through closeEvent(),
+  // so that the two can never come to differ.
+  shortcut("Ctrl+Q", [this] { close(); });
   // The fields take Ctrl+V for themselves (a "$7A" can be pasted into
   // one); anywhere else it pastes a picture.
   shortcut("Ctrl+V", [this] { emit PasteRequested(); });
