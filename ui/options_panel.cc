@@ -307,11 +307,17 @@ QComboBox* OptionsPanel::MakeCombo(const char* name, int row,
                                    std::span<const Row> rows) {
   auto* combo = new ElidingComboBox(rows_);
   combo->setObjectName(QString::fromLatin1(name));
-  combo->setGeometry(ControlRect(row));
   for (const Row& item : rows) {
     combo->addItem(Text(item.name), static_cast<int>(item.value));
     combo->setItemData(combo->count() - 1, Text(item.help), Qt::ToolTipRole);
   }
+  // Closed, the box shows its longest name whole ("floyd-steinberg"): it
+  // reaches left into the labels' column as far as that takes, keeping its
+  // right edge, where the scroll bar needs the room.
+  QRect rect = ControlRect(row);
+  rect.setLeft(
+      std::min(rect.left(), rect.right() + 1 - combo->sizeHint().width()));
+  combo->setGeometry(rect);
   return combo;
 }
 
