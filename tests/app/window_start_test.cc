@@ -40,7 +40,7 @@ class RecordingDialogs : public Dialogs {
     return {};
   }
   QString SaveFile(const QString&, const QString&, const QStringList&,
-                   const QString&) override {
+                   QString*) override {
     ADD_FAILURE() << "unexpected save dialog";
     return {};
   }
