@@ -65,8 +65,9 @@ QRect CheckRect(int row) {
   return rect;
 }
 
-// A combo box whose shown text ends in "..." where it is too long for its
-// column ("floyd-steinberg" in most fonts); the list shows it whole.
+// A combo box whose shown text ends in "..." where it is too long for the
+// box, which MakeCombo widens for its longest name; only a font too large
+// for the labels' column still cuts one. The open list shows it whole.
 class ElidingComboBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
