@@ -316,8 +316,8 @@ QComboBox* OptionsPanel::MakeCombo(const char* name, int row,
   // reaches left into the labels' column as far as that takes, keeping its
   // right edge, where the scroll bar needs the room.
   QRect rect = ControlRect(row);
-  rect.setLeft(
-      std::min(rect.left(), rect.right() + 1 - combo->sizeHint().width()));
+  rect.setLeft(std::clamp(rect.right() + 1 - combo->sizeHint().width(), kLabelX,
+                          rect.left()));
   combo->setGeometry(rect);
   return combo;
 }
