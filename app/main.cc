@@ -90,8 +90,6 @@ int main(int argc, char** argv) {
   QtDialogs dialogs;
   DesktopUrlOpener urls;
   AppController controller(dialogs, urls);
-  QObject::connect(&controller, &AppController::QuitRequested, &app,
-                   &QApplication::quit);
   StartWindow(controller, command_line.image);
   dialogs.SetParent(&controller.window());
   app.exec();

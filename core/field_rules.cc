@@ -71,11 +71,15 @@ OutputSize ApplyOutputSize(int current_width, int current_height,
   double width = requested_width;
   double height = requested_height;
   if (keep_aspect) {
+    // The side that leads is held to the bounds before the other follows
+    // it, so that a typed 2500 gives the shape of 2000 and not of 2500.
     const double ratio = static_cast<double>(current_width) /
                          static_cast<double>(current_height);
     if (requested_height == current_height) {
+      width = ClampSide(width);
       height = RoundHalfEven(width / ratio);
     } else {
+      height = ClampSide(height);
       width = RoundHalfEven(height * ratio);
     }
   }

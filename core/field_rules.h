@@ -32,9 +32,11 @@ struct OutputSize {
 // The size to resample the working image (current_width x current_height) to,
 // from the numbers read out of the fields. With keep_aspect, an untouched
 // height means the width was edited and the height follows it; otherwise the
-// height wins and the width follows. Halves round to the even neighbour. Each
-// side is then clamped to kMinOutputSide..kMaxOutputSide on its own, which may
-// break the ratio.
+// height wins and the width follows. The leading side is held to
+// kMinOutputSide..kMaxOutputSide first and the other follows the held value,
+// halves rounding to the even neighbour. The side that follows is then
+// clamped too, which may break the ratio (a 64 x 128 picture at a width of
+// 2000 gives 2000 x 2000).
 OutputSize ApplyOutputSize(int current_width, int current_height,
                            int32_t requested_width, int32_t requested_height,
                            bool keep_aspect);

@@ -108,6 +108,10 @@ void AppController::Start() {
 
   window_ =
       std::make_unique<MainWindow>(images_.NativeImageHandle(WorkingImage));
+  // The window lays itself out at any size, as a tiling desktop may impose
+  // one; where the desktop lets it, it stays large enough that no control
+  // lies over another.
+  window_->setMinimumSize(MainWindow::SmallestClientSize());
   window_->options_panel()->Show(options_);
   window_->setAcceptDrops(true);
   window_->installEventFilter(this);
@@ -338,12 +342,16 @@ void AppController::Load(const QString& path) {
     return;
   }
   const int count = reader->FrameCount();
-  TakeNewPicture(std::move(first), count);
+  TakeNewPicture(std::move(first), count, path);
   frames_path_ = path;
   if (count > 1) frames_ = std::move(reader);
 }
 
-void AppController::TakeNewPicture(RasterImage picture, int count) {
+void AppController::TakeNewPicture(RasterImage picture, int count,
+                                   const QString& path) {
+  window_->ShowPictureName(path.isEmpty() ? QStringLiteral("pasted picture")
+                                          : QFileInfo(path).fileName());
+  saver_->SuggestNameFor(path);
   frames_.reset();
   frames_path_.clear();
   frame_index_ = 0;
@@ -361,9 +369,16 @@ void AppController::TakeNewPicture(RasterImage picture, int count) {
   ConvertWorkingImage();
 }
 
-// A picture on the clipboard loads as a file does, as one frame; without
-// one, a message says so and nothing changes.
+// A file copied in a file manager (a text/uri-list naming one local file)
+// loads as if it had been opened. A picture on the clipboard loads as a file
+// does, as one frame; without either, a message says so and nothing changes.
 void AppController::PasteClipboard() {
+  if (const std::optional<QString> path =
+          LocalFileOf(QApplication::clipboard()->mimeData())) {
+    last_load_path_ = *path;
+    Load(*path);
+    return;
+  }
   const QImage pasted = QApplication::clipboard()->image();
   if (pasted.isNull()) {
     dialogs_.ShowError(QStringLiteral("paste picture"),
@@ -398,7 +413,7 @@ void AppController::PasteClipboard() {
       if (alpha) *out++ = static_cast<uint8_t>(qAlpha(row[x]));
     }
   }
-  TakeNewPicture(std::move(picture), 1);
+  TakeNewPicture(std::move(picture), 1, QString());
 }
 
 // Steps to frame `index` of the animation: forward from the frame shown,

@@ -115,9 +115,10 @@ class AppController : public QObject {
   void ChangeOptions(Change&& change);
   void ChooseAndLoad();
   void Load(const QString& path);
-  // Makes `picture` (loaded, a frame, or pasted) the source of `count`
-  // frames and converts it at its own size.
-  void TakeNewPicture(RasterImage picture, int count);
+  // Makes `picture` (loaded from `path`, or pasted: no path) the source of
+  // `count` frames, names it in the title and the save dialog, and converts
+  // it at its own size.
+  void TakeNewPicture(RasterImage picture, int count, const QString& path);
   void PasteClipboard();
   void ShowFrame(int index);
   void ChangeTurn(const Turn& turn);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/code_saver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,14 +12,47 @@ namespace pixtrate {
 namespace {
 
 const QString kDialogTitle = QStringLiteral("save code to file");
+// Headers first: the code is C. "All Files" takes a name exactly as typed.
+const QString kHeaderFiles = QStringLiteral("C header (*.h)");
 const QString kAllFiles = QStringLiteral("All Files (*)");
+
+// A name typed without a suffix while the header filter is in effect gets
+// ".h", as the filter promises; a folder is left for the write to refuse.
+QString WithHeaderSuffix(const QString& path, const QString& filter) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || filter != kHeaderFiles || info.isDir() ||
+      info.fileName().contains(u'.')) {
+    return path;
+  }
+  return path + QStringLiteral(".h");
+}
 
 }  // namespace
 
+void CodeSaver::SuggestNameFor(const QString& picture_path) {
+  const QString base = QFileInfo(picture_path).completeBaseName();
+  suggested_name_ = base.isEmpty() ? QString() : base + QStringLiteral(".h");
+  new_picture_ = true;
+}
+
+QString CodeSaver::DialogStart() {
+  if (!new_picture_) return last_save_path_;
+  new_picture_ = false;
+  if (last_save_path_.isEmpty()) return suggested_name_;
+  // A folder with a trailing separator opens the dialog there, name empty.
+  return QFileInfo(last_save_path_).absoluteDir().filePath(suggested_name_) +
+         (suggested_name_.isEmpty() ? QStringLiteral("/") : QString());
+}
+
 void CodeSaver::ChoosePath() {
+  QString start = DialogStart();
   for (;;) {
-    last_save_path_ = dialogs_.SaveFile(kDialogTitle, last_save_path_,
-                                        {kAllFiles}, kAllFiles);
+    QString filter = kHeaderFiles;
+    last_save_path_ =
+        WithHeaderSuffix(dialogs_.SaveFile(kDialogTitle, start,
+                                           {kHeaderFiles, kAllFiles}, &filter),
+                         filter);
+    start = last_save_path_;
     // A folder is no file to replace; the write below then fails and says so.
     const QFileInfo info(last_save_path_);
     if (last_save_path_.isEmpty() || !info.exists() || info.isDir()) return;

@@ -26,14 +26,25 @@ class CodeSaver {
   // The last path chosen; empty after a cancelled dialog or question.
   const QString& LastSavePath() const { return last_save_path_; }
 
+  // A new picture came from `picture_path` (empty: from the clipboard): the
+  // next dialog suggests a header named after it ("logo.png" -> "logo.h"),
+  // in the folder of the last save.
+  void SuggestNameFor(const QString& picture_path);
+
  private:
   // Asks until the user has a path that may be written, or gives up.
   void ChoosePath();
   // The system's reason on failure, empty on success.
   std::string Write(const std::string& text) const;
 
+  // Where the next dialog starts: the last save path, or the name
+  // suggested for a new picture.
+  QString DialogStart();
+
   Dialogs& dialogs_;
   QString last_save_path_;
+  QString suggested_name_;
+  bool new_picture_ = false;
 };
 
 }  // namespace pixtrate

@@ -21,10 +21,11 @@ class Dialogs {
   virtual QString OpenFile(const QString& title, const QString& initial_path,
                            const QStringList& filters,
                            const QString& selected) = 0;
-  // Asks nothing about replacing a file and appends no extension.
+  // Asks nothing about replacing a file and appends no extension. `selected`
+  // comes in as the filter offered and goes out as the one the user left in
+  // effect.
   virtual QString SaveFile(const QString& title, const QString& initial_path,
-                           const QStringList& filters,
-                           const QString& selected) = 0;
+                           const QStringList& filters, QString* selected) = 0;
   // Yes, No and Cancel, Yes the default, no icon; closing the box without a
   // button is Cancel.
   virtual Answer AskYesNoCancel(const QString& title, const QString& text) = 0;

@@ -30,6 +30,9 @@ constexpr QPoint kFramePosition(216, 0);
 constexpr int kRightColumnMargin = 230;
 constexpr int kSplitterMargin = 50;
 constexpr int kLinkFromBottom = 30;
+// Enough of the right column to see the start of the code's lines.
+constexpr int kSmallestRightColumn = 150;
+const QString kProgramName = QStringLiteral("Pixtrate");
 
 QString FromBytes(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -75,7 +78,7 @@ void MainWindow::MakeField(NumericField*& field, ControlId id, const char* name,
 
 MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
     : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Pixtrate"));
+  setWindowTitle(kProgramName);
   setBackgroundRole(QPalette::Window);
   setAutoFillBackground(true);
   resize(kClientWidth, kClientHeight);
@@ -171,7 +174,9 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   };
   shortcut("Ctrl+O", [this] { emit ButtonPressed(ControlId::kLoadButton); });
   shortcut("Ctrl+S", [this] { emit ButtonPressed(ControlId::kSaveButton); });
-  shortcut("Ctrl+Q", [this] { emit CloseRequested(); });
+  // Ctrl+Q closes as the window's close button does, through closeEvent(),
+  // so that the two can never come to differ.
+  shortcut("Ctrl+Q", [this] { close(); });
   // The fields take Ctrl+V for themselves (a "$7A" can be pasted into
   // one); anywhere else it pastes a picture.
   shortcut("Ctrl+V", [this] { emit PasteRequested(); });
@@ -197,6 +202,18 @@ void MainWindow::ApplyLayout() {
   // The options end above the link at every size; they scroll when the
   // window is too low for all of them.
   options_panel_->FitAbove(ClientHeight() - kLinkFromBottom);
+}
+
+QSize MainWindow::SmallestClientSize() {
+  return {kRightColumnMargin + kSmallestRightColumn,
+          OptionsPanel::kTop + OptionsPanel::kRowHeight +
+              OptionsPanel::kGapAboveLink + kLinkFromBottom};
+}
+
+void MainWindow::ShowPictureName(const QString& name) {
+  setWindowTitle(name.isEmpty()
+                     ? kProgramName
+                     : name + QStringLiteral(" \u2014 ") + kProgramName);
 }
 
 QWidget* MainWindow::Control(ControlId id) const {

@@ -47,6 +47,14 @@ class MainWindow : public QWidget {
 
   // Fits the right column to the client size.
   void ApplyLayout();
+  // The smallest client size at which no control lies over another: the
+  // credit link stays below the first row of options, and the right column
+  // keeps room for the progress bar, the preview and the code. The layout
+  // itself works at any size.
+  static QSize SmallestClientSize();
+  // Names the picture shown in the title: "logo.png", an em dash,
+  // "Pixtrate". An empty name leaves the program's name alone.
+  void ShowPictureName(const QString& name);
   int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
 

@@ -65,8 +65,9 @@ QRect CheckRect(int row) {
   return rect;
 }
 
-// A combo box whose shown text ends in "..." where it is too long for its
-// column ("floyd-steinberg" in most fonts); the list shows it whole.
+// A combo box whose shown text ends in "..." where it is too long for the
+// box, which MakeCombo widens for its longest name; only a font too large
+// for the labels' column still cuts one. The open list shows it whole.
 class ElidingComboBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
@@ -307,11 +308,17 @@ QComboBox* OptionsPanel::MakeCombo(const char* name, int row,
                                    std::span<const Row> rows) {
   auto* combo = new ElidingComboBox(rows_);
   combo->setObjectName(QString::fromLatin1(name));
-  combo->setGeometry(ControlRect(row));
   for (const Row& item : rows) {
     combo->addItem(Text(item.name), static_cast<int>(item.value));
     combo->setItemData(combo->count() - 1, Text(item.help), Qt::ToolTipRole);
   }
+  // Closed, the box shows its longest name whole ("floyd-steinberg"): it
+  // reaches left into the labels' column as far as that takes, keeping its
+  // right edge, where the scroll bar needs the room.
+  QRect rect = ControlRect(row);
+  rect.setLeft(std::clamp(rect.right() + 1 - combo->sizeHint().width(), kLabelX,
+                          rect.left()));
+  combo->setGeometry(rect);
   return combo;
 }
 

@@ -36,13 +36,11 @@ QString QtDialogs::OpenFile(const QString& title, const QString& initial_path,
 }
 
 QString QtDialogs::SaveFile(const QString& title, const QString& initial_path,
-                            const QStringList& filters,
-                            const QString& selected) {
-  QString chosen_filter = selected;
+                            const QStringList& filters, QString* selected) {
   // The caller asks about replacing a file itself.
   return QFileDialog::getSaveFileName(
       parent_, title, initial_path, filters.join(QStringLiteral(";;")),
-      &chosen_filter, QFileDialog::DontConfirmOverwrite);
+      selected, QFileDialog::DontConfirmOverwrite);
 }
 
 Dialogs::Answer QtDialogs::AskYesNoCancel(const QString& title,

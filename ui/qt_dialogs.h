@@ -26,8 +26,7 @@ class QtDialogs : public Dialogs {
                    const QStringList& filters,
                    const QString& selected) override;
   QString SaveFile(const QString& title, const QString& initial_path,
-                   const QStringList& filters,
-                   const QString& selected) override;
+                   const QStringList& filters, QString* selected) override;
   Answer AskYesNoCancel(const QString& title, const QString& text) override;
   void ShowError(const QString& title, const QString& text) override;
 

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,11 @@
 #include "core/image_code.h"
 #include "core/image_table.h"
 #include "ui/app_controller.h"
+#include "ui/code_view.h"
 #include "ui/dialogs.h"
 #include "ui/image_view.h"
+#include "ui/main_window.h"
+#include "ui/numeric_field.h"
 #include "ui/url_opener.h"
 
 namespace pixtrate {
@@ -35,7 +40,7 @@ class RecordingDialogs : public Dialogs {
     return {};
   }
   QString SaveFile(const QString&, const QString&, const QStringList&,
-                   const QString&) override {
+                   QString*) override {
     ADD_FAILURE() << "unexpected save dialog";
     return {};
   }
@@ -156,6 +161,43 @@ TEST_F(WindowStartTest, WithoutAnImageItStartsAsBefore) {
   EXPECT_EQ(Text(ControlId::kWidthField), "122");
   EXPECT_EQ(Code(), StartUpCode());
   EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// Ctrl+Q, from a field or from the code, ends the program as the window's
+// close button does: the event loop returns 0. A request that does not end
+// the loop lets the guard end it with 1.
+TEST_F(WindowStartTest, CtrlQAndTheCloseButtonEndTheLoopWithZero) {
+  struct {
+    const char* name;
+    std::function<void(MainWindow&)> close;
+  } const cases[] = {
+      {"Ctrl+Q in the width field",
+       [](MainWindow& w) {
+         QTest::keyClick(w.width_field(), Qt::Key_Q, Qt::ControlModifier);
+       }},
+      {"Ctrl+Q in the code view",
+       [](MainWindow& w) {
+         QTest::keyClick(w.code_view(), Qt::Key_Q, Qt::ControlModifier);
+       }},
+      {"the close button", [](MainWindow& w) { w.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDialogs dialogs;
+    AppController controller(dialogs, urls_);
+    StartWindow(controller, std::nullopt);
+    MainWindow& window = controller.window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTimer::singleShot(0, &window, [&] { c.close(window); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout,
+                     [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(dialogs.errors.empty());
+  }
 }
 
 TEST(WindowIconTest, HasEverySizeFrom16To256) {

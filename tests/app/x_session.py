@@ -7,9 +7,10 @@ mouse and keyboard would.
 import os
 import subprocess
 import sys
+import threading
 import time
 
-from Xlib import X, XK, error, protocol
+from Xlib import X, XK, Xatom, display, error, protocol
 from Xlib.ext import xtest
 
 
@@ -69,6 +70,72 @@ def exit_problems(app):
     except subprocess.TimeoutExpired:
         return ["did not exit after WM_DELETE_WINDOW"]
     return [] if code == 0 else ["exit code %d, wanted 0" % code]
+
+
+def title(x, window):
+    """The window's title as the desktop shows it: _NET_WM_NAME, UTF-8."""
+    try:
+        prop = window.get_full_property(x.intern_atom("_NET_WM_NAME"),
+                                        x.intern_atom("UTF8_STRING"))
+    except error.BadWindow:
+        return None
+    return None if prop is None else bytes(prop.value).decode("utf-8")
+
+
+def min_size(window):
+    """The smallest size the window asks the window manager for, or None."""
+    hints = window.get_wm_normal_hints()
+    if hints is None or not hints.flags & 16:  # PMinSize
+        return None
+    return hints.min_width, hints.min_height
+
+
+class ClipboardOwner:
+    """Holds the CLIPBOARD selection with one target, as a file manager
+    does after "Copy" (text/uri-list), and answers requests for it from a
+    connection and thread of its own until stop()."""
+
+    def __init__(self, name, target, data):
+        self.x = display.Display(name)
+        self.target = self.x.intern_atom(target)
+        self.targets = self.x.intern_atom("TARGETS")
+        self.clipboard = self.x.intern_atom("CLIPBOARD")
+        self.data = data
+        self.window = self.x.screen().root.create_window(
+            0, 0, 1, 1, 0, X.CopyFromParent)
+        self.window.set_selection_owner(self.clipboard, X.CurrentTime)
+        self.x.sync()
+        self.running = True
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        while self.running:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == X.SelectionRequest:
+                    self._answer(event)
+            time.sleep(0.01)
+
+    def _answer(self, request):
+        prop = request.property or request.target
+        if request.target == self.targets:
+            request.requestor.change_property(
+                prop, Xatom.ATOM, 32, [self.targets, self.target])
+        elif request.target == self.target:
+            request.requestor.change_property(prop, self.target, 8, self.data)
+        else:
+            prop = X.NONE
+        request.requestor.send_event(protocol.event.SelectionNotify(
+            time=request.time, requestor=request.requestor,
+            selection=request.selection, target=request.target,
+            property=prop))
+        self.x.flush()
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        self.x.close()
 
 
 def wait_for(condition, seconds, what):

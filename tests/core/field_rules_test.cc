@@ -72,7 +72,8 @@ TEST(FieldRulesTest, AppliesTheOutputSize) {
        true, 1500, 50},
       {"3000 x 100 image, height changed, no aspect", 3000, 100, 3000, 50,
        false, 2000, 50},
-      {"negative height with aspect", 122, 32, 122, -5, true, 1, 1},
+      {"negative height with aspect: held at 1, the width follows 1", 122, 32,
+       122, -5, true, 4, 1},
       // Tie-breaking: 8 x 3.8125 = 30.5, 24 x 3.8125 = 91.5,
       // 10 / 4 = 2.5, 14 / 4 = 3.5.
       {"h x ratio halfway rounds down to even", 122, 32, 1, 8, true, 30, 8},
@@ -83,8 +84,8 @@ TEST(FieldRulesTest, AppliesTheOutputSize) {
       {"width on a 1 x 2000 picture", 1, 2000, 2000000, 2000, true, 2000, 2000},
       {"height on a 2000 x 1 picture", 2000, 1, 2000, 2000000, true, 2000,
        2000},
-      {"most negative height on a 2000 x 1 picture", 2000, 1, 2000,
-       -2147483647 - 1, true, 1, 1},
+      {"most negative height on a 2000 x 1 picture: held at 1", 2000, 1, 2000,
+       -2147483647 - 1, true, 2000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +95,43 @@ TEST(FieldRulesTest, AppliesTheOutputSize) {
     EXPECT_EQ(size.height, c.want_height);
     EXPECT_EQ(size.width_changed, c.want_width != c.current_width);
     EXPECT_EQ(size.height_changed, c.want_height != c.current_height);
+  }
+}
+
+// With keep-aspect, a typed side past 1..2000 is held first and the other
+// side follows the held value, so the shape stays the picture's.
+TEST(FieldRulesTest, TheOtherSideFollowsTheTypedSideAsItIsHeld) {
+  struct Case {
+    const char* name;
+    int current_width, current_height;
+    const char* width;
+    const char* height;
+    int want_width, want_height;
+  };
+  const Case cases[] = {
+      {"wide picture, width 2500", 128, 64, "2500", "64", 2000, 1000},
+      {"wide picture, width 2^31 - 1", 128, 64, "2147483647", "64", 2000, 1000},
+      {"wide picture, width 0: 1 x 0.5 rounds to 0, then 1", 128, 64, "0", "64",
+       1, 1},
+      {"wide picture, height 0: 2 x 1", 128, 64, "128", "0", 2, 1},
+      {"wide picture, height -7 pasted: 2 x 1", 128, 64, "128", "-7", 2, 1},
+      {"start-up picture, width 2500: 2000 / 3.8125 = 524.6", 122, 32, "2500",
+       "32", 2000, 525},
+      {"tall picture, height 2500", 64, 128, "64", "2500", 1000, 2000},
+      {"tall picture, both typed: the height leads", 64, 128, "100", "2500",
+       1000, 2000},
+      {"tall picture, height $FFFF", 64, 128, "64", "$FFFF", 1000, 2000},
+      {"tall picture, width 0: 1 x 2", 64, 128, "0", "128", 1, 2},
+      {"tall picture, width 5000: the height passes 2000 and stops there", 64,
+       128, "5000", "128", 2000, 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OutputSize size = ApplyOutputSize(
+        c.current_width, c.current_height, ReadFieldNumber(c.width),
+        ReadFieldNumber(c.height), /*keep_aspect=*/true);
+    EXPECT_EQ(size.width, c.want_width);
+    EXPECT_EQ(size.height, c.want_height);
   }
 }
 

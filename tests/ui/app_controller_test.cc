@@ -111,6 +111,22 @@ TEST_F(AppControllerTest, SizesAreClampedAndTypedMatchesKept) {
   EXPECT_EQ(controller_.images().GetImageHeight(WorkingImage), 32);
 }
 
+// A width typed past 2000 is held there, and the height follows the 2000:
+// the fields show the size the picture is made at, in its own shape.
+TEST_F(AppControllerTest, KeepingTheAspectFollowsTheWidthAsItIsHeld) {
+  dialogs_.open_answers = {WriteTga(dir_, "wide.tga", 128, 64, {0, 0, 0})};
+  window().load_button()->click();
+  QTest::mouseClick(window().keep_aspect_check(), Qt::LeftButton);
+  ASSERT_EQ(window().ControlState(ControlId::kKeepAspectCheck), 1);
+  Type(window().width_field(), "2500");
+  WaitForResize();
+  EXPECT_EQ(Text(ControlId::kWidthField), "2000");
+  EXPECT_EQ(Text(ControlId::kHeightField), "1000");
+  EXPECT_EQ(controller_.images().GetImageWidth(WorkingImage), 2000);
+  EXPECT_EQ(controller_.images().GetImageHeight(WorkingImage), 1000);
+  EXPECT_EQ(Header(window().CodeText()), " 0xD0, 0x07, 0xE8, 0x03,");
+}
+
 TEST_F(AppControllerTest, LoadsTheChosenFileAtItsOwnSize) {
   const QString path = WriteTga(dir_, "grey.tga", 20, 10, {200, 200, 200});
   dialogs_.open_answers = {path};
@@ -722,6 +738,85 @@ TEST_F(AppControllerTest, TheUsualKeysLoadSaveAndClose) {
   QSignalSpy quit(&controller_, &AppController::QuitRequested);
   QTest::keyClick(window().code_view(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(quit.count(), 1);
+}
+
+// The title names the picture shown: a file by its name, a picture from
+// the clipboard as such; the save dialog then suggests a header named after
+// the file, in the folder of the last save.
+TEST_F(AppControllerTest, TheTitleAndTheSaveDialogNameThePicture) {
+  EXPECT_EQ(window().windowTitle(), "Pixtrate");
+  const QString logo = WriteTga(dir_, "logo.tga", 6, 4, {0, 0, 0});
+  dialogs_.open_answers = {logo};
+  window().load_button()->click();
+  EXPECT_EQ(window().windowTitle(), QString::fromUtf8("logo.tga — Pixtrate"));
+
+  const QString saved = dir_.filePath("firmware.h");
+  dialogs_.save_answers = {saved};
+  window().save_button()->click();
+  controller_.LoadFile(WriteTga(dir_, "icon two.tga", 3, 3, {0, 0, 0}));
+  EXPECT_EQ(window().windowTitle(),
+            QString::fromUtf8("icon two.tga — Pixtrate"));
+  dialogs_.save_answers = {QString()};
+  window().save_button()->click();
+  EXPECT_EQ(dialogs_.save_presets,
+            (std::vector<QString>{"logo.h", dir_.filePath("icon two.h")}));
+
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  QImage picture(5, 2, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  QApplication::clipboard()->setImage(picture);
+  QTest::keyClick(window().code_view(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(ControlId::kWidthField), "5");
+  EXPECT_EQ(window().windowTitle(),
+            QString::fromUtf8("pasted picture — Pixtrate"));
+}
+
+// A file copied in a file manager is a text/uri-list on the clipboard:
+// Ctrl+V opens it as the load button would.
+TEST_F(AppControllerTest, AFileCopiedInAFileManagerPastesAsOpened) {
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  const QString path = WriteTga(dir_, "copied.tga", 11, 7, {0, 0, 0});
+  auto* mime = new QMimeData;
+  mime->setData("text/uri-list",
+                QUrl::fromLocalFile(path).toEncoded() + QByteArray("\r\n"));
+  QApplication::clipboard()->setMimeData(mime);
+  QTest::keyClick(window().code_view(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(ControlId::kWidthField), "11");
+  EXPECT_EQ(Text(ControlId::kHeightField), "7");
+  EXPECT_EQ(Header(window().CodeText()), " 0x0B, 0x00, 0x07, 0x00,");
+  EXPECT_EQ(window().windowTitle(), QString::fromUtf8("copied.tga — Pixtrate"));
+  EXPECT_EQ(controller_.LastLoadPath(), path);
+}
+
+// The window does not shrink below the size at which its controls stop
+// overlapping: at that size no two of its own controls meet, and the right
+// column still shows the preview and the code.
+TEST_F(AppControllerTest, TheWindowKeepsASizeAtWhichNothingOverlaps) {
+  const QSize smallest = MainWindow::SmallestClientSize();
+  EXPECT_EQ(window().minimumSize(), smallest);
+  window().resize(300, 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window().size() == smallest; }));
+  QApplication::processEvents();
+  std::vector<QWidget*> shown;
+  for (QWidget* child :
+       window().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && !child->geometry().isEmpty()) {
+      shown.push_back(child);
+    }
+  }
+  ASSERT_GE(shown.size(), 14u);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+          << shown[i]->objectName().toStdString() << " meets "
+          << shown[j]->objectName().toStdString();
+    }
+  }
+  EXPECT_GE(window().options_panel()->height(), OptionsPanel::kRowHeight);
+  EXPECT_GT(window().preview_area()->width(), 100);
+  EXPECT_GT(window().code_view()->height(), 50);
 }
 
 }  // namespace

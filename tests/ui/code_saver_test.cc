@@ -20,6 +20,9 @@ namespace {
 using testing::FileSizeLimit;
 using testing::SmallFileSystem;
 
+// "All Files" takes a name as typed; the header filter adds ".h".
+const QString kAllFiles = QStringLiteral("All Files (*)");
+
 // Answers the dialogs from a script; any dialog the script does not expect
 // at that point fails the test.
 class ScriptedDialogs : public Dialogs {
@@ -27,12 +30,17 @@ class ScriptedDialogs : public Dialogs {
   struct Step {
     enum Kind { kSave, kAsk, kError };
     Step(Kind kind, QString path, QString chosen = {},
-         Answer answer = Answer::kYes)
-        : kind(kind), path(path), chosen(chosen), answer(answer) {}
+         Answer answer = Answer::kYes, QString filter = {})
+        : kind(kind),
+          path(path),
+          chosen(chosen),
+          answer(answer),
+          filter(filter) {}
     Kind kind;
     QString path;    // kSave: the preset wanted; else the path shown
     QString chosen;  // kSave: the path the user picks
     Answer answer;   // kAsk: the button the user presses
+    QString filter;  // kSave: the filter the user picks, if not the offered
   };
 
   ~ScriptedDialogs() override {
@@ -45,13 +53,13 @@ class ScriptedDialogs : public Dialogs {
     return QString();
   }
   QString SaveFile(const QString& title, const QString& initial_path,
-                   const QStringList& filters,
-                   const QString& selected) override {
+                   const QStringList& filters, QString* selected) override {
     const Step step = Next(Step::kSave, "save dialog");
     EXPECT_EQ(title, "save code to file");
-    EXPECT_EQ(filters, QStringList{"All Files (*)"});
-    EXPECT_EQ(selected, "All Files (*)");
+    EXPECT_EQ(filters, (QStringList{"C header (*.h)", "All Files (*)"}));
+    EXPECT_EQ(*selected, "C header (*.h)");
     EXPECT_EQ(initial_path, step.path);
+    if (!step.filter.isEmpty()) *selected = step.filter;
     return step.chosen;
   }
   Answer AskYesNoCancel(const QString& title, const QString& text) override {
@@ -139,7 +147,7 @@ TEST_F(CodeSaverTest, OverwriteAnswers) {
   // No shows the dialog again, on the same path.
   dialogs_.script = {{Step::kSave, old_path, old_path},
                      {Step::kAsk, old_path, {}, Answer::kNo},
-                     {Step::kSave, old_path, other}};
+                     {Step::kSave, old_path, other, Answer::kYes, kAllFiles}};
   saver_.Save("two");
   EXPECT_EQ(Read(old_path), QByteArray("new\r\n"));
   EXPECT_EQ(Read(other), QByteArray("two\r\n"));
@@ -158,10 +166,72 @@ TEST_F(CodeSaverTest, OverwriteAnswers) {
   EXPECT_EQ(Entries(), (QStringList{"old.txt", "other"}));
 }
 
+// Under "C header (*.h)", the filter in effect when the dialog opens, a name
+// typed without a suffix gets ".h" before anything is asked or written;
+// other names, and any name under "All Files", stay as typed.
+TEST_F(CodeSaverTest, ANameWithoutASuffixGetsDotHUnderTheHeaderFilter) {
+  struct {
+    const char* typed;
+    QString filter;  // empty: the one offered
+    const char* written;
+  } const cases[] = {
+      {"logo", {}, "logo.h"},
+      {"logo.h", {}, "logo.h"},
+      {"sprites.inc", {}, "sprites.inc"},
+      {"v1.2-logo", {}, "v1.2-logo"},
+      {"plain", kAllFiles, "plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString written = PathOf(c.written);
+    dialogs_.script = {{Step::kSave, saver_.LastSavePath(), PathOf(c.typed),
+                        Answer::kYes, c.filter}};
+    saver_.Save("t");
+    EXPECT_EQ(Read(written), QByteArray("t\r\n"));
+    EXPECT_EQ(saver_.LastSavePath(), written);
+    ASSERT_TRUE(QFile::remove(written));
+  }
+  // "logo" again once logo.h exists: the question names logo.h.
+  Put(PathOf("logo.h"), "old");
+  dialogs_.script = {{Step::kSave, saver_.LastSavePath(), PathOf("logo")},
+                     {Step::kAsk, PathOf("logo.h"), {}, Answer::kYes}};
+  saver_.Save("new");
+  EXPECT_EQ(Read(PathOf("logo.h")), QByteArray("new\r\n"));
+  EXPECT_EQ(Entries(), QStringList{"logo.h"});
+}
+
+// A new picture's name is suggested once: in the folder of the last save if
+// there was one, its name "picture.h"; after that the last save is preset
+// again. A picture from the clipboard has no name to suggest.
+TEST_F(CodeSaverTest, TheDialogSuggestsAHeaderNamedAfterANewPicture) {
+  saver_.SuggestNameFor("/pictures/logo.big.png");
+  dialogs_.script = {{Step::kSave, "logo.big.h", PathOf("logo.big.h")}};
+  saver_.Save("a");
+  dialogs_.script = {{Step::kSave, PathOf("logo.big.h"), QString()}};
+  saver_.Save("b");
+  EXPECT_EQ(Read(PathOf("logo.big.h")), QByteArray("a\r\n"));
+
+  dialogs_.script = {{Step::kSave, "", PathOf("first.h")}};
+  saver_.Save("c");
+  saver_.SuggestNameFor("/elsewhere/icon.tga");
+  dialogs_.script = {{Step::kSave, PathOf("icon.h"), QString()}};
+  saver_.Save("d");
+  saver_.SuggestNameFor(QString());
+  dialogs_.script = {{Step::kSave, "", QString()}};
+  saver_.Save("e");
+
+  dialogs_.script = {{Step::kSave, "", PathOf("second.h")}};
+  saver_.Save("f");
+  saver_.SuggestNameFor(QString());
+  dialogs_.script = {{Step::kSave, dir_.path() + "/", QString()}};
+  saver_.Save("g");
+}
+
 TEST_F(CodeSaverTest, EmptyExistingFileIsAskedAbout) {
   const QString path = PathOf("empty");
   Put(path, QByteArray());
-  dialogs_.script = {{Step::kSave, "", path}, {Step::kAsk, path}};
+  dialogs_.script = {{Step::kSave, "", path, Answer::kYes, kAllFiles},
+                     {Step::kAsk, path}};
   saver_.Save("x");
   EXPECT_EQ(Read(path), QByteArray("x\r\n"));
 }

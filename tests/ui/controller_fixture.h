@@ -67,13 +67,14 @@ class ScriptedDialogs : public Dialogs {
     open_answers.pop_front();
     return answer;
   }
-  QString SaveFile(const QString& title, const QString&, const QStringList&,
-                   const QString&) override {
+  QString SaveFile(const QString& title, const QString& initial_path,
+                   const QStringList&, QString*) override {
     if (save_answers.empty()) {
       ADD_FAILURE() << "unexpected save dialog";
       return {};
     }
     EXPECT_EQ(title, "save code to file");
+    save_presets.push_back(initial_path);
     WhileOpen();
     const QString answer = save_answers.front();
     save_answers.pop_front();
@@ -100,6 +101,7 @@ class ScriptedDialogs : public Dialogs {
   std::deque<QString> open_answers;
   std::vector<QString> open_presets;
   std::deque<QString> save_answers;
+  std::vector<QString> save_presets;
   std::deque<Answer> question_answers;
   bool errors_expected = false;
   std::vector<QString> error_titles;

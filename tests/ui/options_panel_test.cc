@@ -15,7 +15,10 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <algorithm>
 #include <vector>
 
 #include "core/array_layouts.h"
@@ -96,7 +99,15 @@ TEST(OptionsPanelTest, RowsLieInTheColumnUnderTheSaveButton) {
     auto* control = window.findChild<QWidget*>(want.name);
     ASSERT_NE(control, nullptr);
     const QRect at = InWindow(window, control);
-    EXPECT_EQ(at, want.geometry);
+    if (qobject_cast<QComboBox*>(control) != nullptr) {
+      // A list whose longest name needs more room reaches further left
+      // (ClosedListsShowTheirNamesWhole); its right edge and row stay.
+      QRect wider = want.geometry;
+      wider.setLeft(std::min(wider.left(), at.left()));
+      EXPECT_EQ(at, wider);
+    } else {
+      EXPECT_EQ(at, want.geometry);
+    }
     EXPECT_GT(at.top(), save.bottom());
     for (const QRect& earlier : placed) {
       if (at.top() != earlier.top()) {
@@ -137,6 +148,37 @@ TEST(OptionsPanelTest, RowsLieInTheColumnUnderTheSaveButton) {
   EXPECT_EQ(panel.layout_combo()->itemData(3, Qt::ToolTipRole).toString(),
             Text(LayoutOf(BitLayout::kPages).help));
   EXPECT_FALSE(panel.NameRefused());
+}
+
+// Each closed list shows every one of its names whole, at the window's
+// default width as at any other (the left column does not grow), and the
+// box stays clear of its label's text and of the scroll bar's room.
+TEST(OptionsPanelTest, ClosedListsShowTheirNamesWhole) {
+  MainWindow window;
+  window.ApplyLayout();
+  OptionsPanel& panel = *window.options_panel();
+  const QList<QComboBox*> combos = panel.findChildren<QComboBox*>();
+  ASSERT_GE(combos.size(), 5);
+  for (QComboBox* combo : combos) {
+    SCOPED_TRACE(combo->objectName().toStdString());
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    const QRect field = combo->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    for (int i = 0; i < combo->count(); ++i) {
+      EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)),
+                field.width())
+          << combo->itemText(i).toStdString() << " is cut";
+    }
+    EXPECT_EQ(InWindow(window, combo).right(), 204);
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+      if (label->y() != combo->y()) continue;
+      const int text_end =
+          label->x() + label->fontMetrics().horizontalAdvance(label->text());
+      EXPECT_GT(combo->x(), text_end) << label->text().toStdString();
+    }
+  }
 }
 
 // At every size the panel ends 10 pixels above the credit link and never
