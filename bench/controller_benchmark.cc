@@ -30,7 +30,7 @@ class NoDialogs : public Dialogs {
     return {};
   }
   QString SaveFile(const QString&, const QString&, const QStringList&,
-                   const QString&) override {
+                   QString*) override {
     return {};
   }
   Answer AskYesNoCancel(const QString&, const QString&) override {
