@@ -129,6 +129,10 @@ class GifFrames : public FrameSource {
     const int x0 = std::min(frame.left, canvas_.width);
     const int x1 = std::min(frame.left + frame.width, canvas_.width);
     const int y1 = std::min(frame.top + frame.height, canvas_.height);
+    // A frame wholly off the screen has no rows here: its saved area is
+    // empty, and an empty vector's data may be null, which memcpy must not
+    // see even for no bytes.
+    if (x1 <= x0) return;
     const size_t bytes = static_cast<size_t>(x1 - x0) * canvas_.bytes_per_pixel;
     for (int y = frame.top; y < y1; ++y) {
       function(
