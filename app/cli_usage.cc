@@ -187,7 +187,8 @@ std::string CliUsage() {
                  "every frame of an animated GIF or WebP, as viewers show "
                  "them: arrays IDENT_0, IDENT_1..., then '#define "
                  "IDENT_frame_count N', IDENT_frames[] (their addresses) and "
-                 "IDENT_delays_ms[]; a still picture is one frame. "
+                 "IDENT_delays_ms[] (GIF delays of 0 and 10 ms as 100 ms, "
+                 "as browsers play them); a still picture is one frame. "
                  "Without it an animation gives its first frame, and a note "
                  "on standard error says how many it has");
   text += Option("--table NAME",
