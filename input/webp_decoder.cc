@@ -33,7 +33,6 @@ namespace {
 #define PIXTRATE_LIBWEBPDEMUX_FUNCTIONS(F) \
   F(WebPDemuxInternal)                     \
   F(WebPDemuxDelete)                       \
-  F(WebPDemuxGetI)                         \
   F(WebPDemuxGetFrame)                     \
   F(WebPDemuxNextFrame)                    \
   F(WebPDemuxReleaseIterator)              \
@@ -208,11 +207,9 @@ bool DecodeInto(std::span<const uint8_t> bitstream, int left, int top,
   if (decoder == nullptr) return false;
   const VP8StatusCode status =
       Webp().WebPIUpdate(decoder, bitstream.data(), bitstream.size());
-  int rows = 0;
-  if (status != VP8_STATUS_OK &&
-      Webp().WebPIDecGetRGB(decoder, &rows, nullptr, nullptr, nullptr) ==
-          nullptr) {
-    rows = 0;
+  int rows = 0;  // stays 0 before the first row is out
+  if (status != VP8_STATUS_OK) {
+    Webp().WebPIDecGetRGB(decoder, &rows, nullptr, nullptr, nullptr);
   }
   Webp().WebPIDelete(decoder);
   if (status == VP8_STATUS_OK) return true;
