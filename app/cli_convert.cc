@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -52,11 +53,15 @@ bool WriteSourceCode(const CliOptions& options, const OutputOptions& code,
 // NAME_1..., then the frame tables.
 bool WriteFrames(const CliOptions& options, const std::string& path,
                  const OutputOptions& code, CodeTextWriter& out,
-                 std::string* reason) {
+                 std::string* notes, std::string* reason) {
   LoadFailure failure = LoadFailure::kNone;
   const std::unique_ptr<FrameReader> reader = FrameReader::Open(path, &failure);
   if (!reader) {
     *reason = DescribeLoadFailure(failure);
+    return false;
+  }
+  if (!AcceptShortfall(options, path, reader->report().shortfall, notes,
+                       reason)) {
     return false;
   }
   ImageTable table;
@@ -81,28 +86,51 @@ bool WriteFrames(const CliOptions& options, const std::string& path,
   return true;
 }
 
+// What the load of a picture converted without --frames tells the user:
+// a file cut short (or with --strict its failure), and an animation of
+// which only the first frame was converted.
+bool ReportLoad(const CliOptions& options, const std::string& path,
+                const LoadReport& report, std::string* notes,
+                std::string* reason) {
+  if (!AcceptShortfall(options, path, report.shortfall, notes, reason)) {
+    return false;
+  }
+  if (report.frame_count > 1) {
+    *notes += "pixtrate-cli: note: " + path + " holds " +
+              std::to_string(report.frame_count) +
+              " frames; the first was converted (--frames converts them "
+              "all)\n";
+  }
+  return true;
+}
+
 // One picture's code, named `name`: its arrays followed by one CR LF, or
 // with --frames those of every frame and the frame tables. `alone`: no
 // other picture is being converted at the same time, so that a second
-// core is free.
+// core is free. Warnings and notes for standard error go to `notes`.
 bool WritePicture(const CliOptions& options, const std::string& path,
                   const std::string& name, bool alone, CodeTextWriter& out,
-                  std::string* reason) {
+                  std::string* notes, std::string* reason) {
   OutputOptions code = options.code;
   code.name = name;
-  if (options.frames) return WriteFrames(options, path, code, out, reason);
+  if (options.frames) {
+    return WriteFrames(options, path, code, out, notes, reason);
+  }
   ImageTable table;
+  LoadReport report;
   if (alone && options.turn.IsNone() && !options.Resizes()) {
     // The picture is decided as it stands in the file, so its rows can be
     // decided as they are decoded.
     EarlyDecision early(code);
-    const bool loaded =
-        LoadSizedPicture(options, path, table, reason, early.progress());
+    const bool loaded = LoadSizedPicture(options, path, table, reason,
+                                         early.progress(), &report);
     std::optional<PictureArrays> arrays = early.Finish();
-    return loaded && WriteSourceCode(options, code, table, out, reason,
-                                     std::move(arrays));
+    return loaded && ReportLoad(options, path, report, notes, reason) &&
+           WriteSourceCode(options, code, table, out, reason,
+                           std::move(arrays));
   }
-  return LoadSizedPicture(options, path, table, reason) &&
+  return LoadSizedPicture(options, path, table, reason, nullptr, &report) &&
+         ReportLoad(options, path, report, notes, reason) &&
          WriteSourceCode(options, code, table, out, reason);
 }
 
@@ -144,6 +172,7 @@ int WriteOutput(const CliOptions& options,
 
 struct Converted {
   std::string text;
+  std::string notes;    // for standard error
   std::string failure;  // empty when the picture converted
 };
 
@@ -158,7 +187,7 @@ std::vector<Converted> ConvertAll(const CliOptions& options,
     for (size_t i = next++; i < results.size(); i = next++) {
       CodeTextWriter out;
       if (WritePicture(options, options.inputs[i], names[i], false, out,
-                       &results[i].failure)) {
+                       &results[i].notes, &results[i].failure)) {
         results[i].text = out.Take();
       }
     }
@@ -202,13 +231,18 @@ int RunConvert(const CliOptions& options) {
         options, names,
         [&](CodeTextWriter& out, std::string* input, std::string* failure) {
           *input = options.input();
-          return WritePicture(options, options.input(), names.front(), true,
-                              out, failure);
+          std::string notes;
+          const bool written =
+              WritePicture(options, options.input(), names.front(), true, out,
+                           &notes, failure);
+          std::fputs(notes.c_str(), stderr);
+          return written;
         });
   }
   const std::vector<Converted> results = ConvertAll(options, names);
   bool failed = false;
   for (size_t i = 0; i < results.size(); ++i) {
+    std::fputs(results[i].notes.c_str(), stderr);
     if (results[i].failure.empty()) continue;
     Complain(options.inputs[i], results[i].failure);
     failed = true;

@@ -38,8 +38,10 @@ int WriteOutput(const CliOptions& options, Write write) {
 // info and decode: one picture, described or written as it is loaded.
 int RunInfoOrDecode(const CliOptions& options) {
   ImageTable table;
-  std::string reason;
-  if (!LoadSizedPicture(options, options.input(), table, &reason)) {
+  std::string reason, notes;
+  LoadReport report;
+  if (!LoadSizedPicture(options, options.input(), table, &reason, nullptr,
+                        &report)) {
     if (options.command == CliCommand::kInfo) {
       if (std::optional<std::string> font = FontInfoText(options.input())) {
         return WriteOutput(
@@ -49,6 +51,12 @@ int RunInfoOrDecode(const CliOptions& options) {
     Complain(options.input(), reason);
     return kExitFailed;
   }
+  if (!AcceptShortfall(options, options.input(), report.shortfall, &notes,
+                       &reason)) {
+    Complain(options.input(), reason);
+    return kExitFailed;
+  }
+  std::fputs(notes.c_str(), stderr);
   const RasterImage& image = *table.Find(SourceImage);
   if (options.command == CliCommand::kDecode) {
     // The options were checked for one of the suffixes.
@@ -66,7 +74,8 @@ int RunInfoOrDecode(const CliOptions& options) {
         "\nheight: " + std::to_string(image.height) +
         "\ndepth: " + std::to_string(image.depth) +
         "\nsource-depth: " + std::to_string(image.source_depth) +
-        "\nalpha: " + (table.ImageHasAlpha(SourceImage) ? "yes" : "no") + "\n");
+        "\nalpha: " + (table.ImageHasAlpha(SourceImage) ? "yes" : "no") +
+        "\nframes: " + std::to_string(report.frame_count) + "\n");
   });
 }
 

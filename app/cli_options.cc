@@ -36,6 +36,7 @@ constexpr char kSeeHelp[] = " (see pixtrate-cli --help)";
 constexpr unsigned kConvert = Bit(CliCommand::kConvert);
 constexpr unsigned kDecode = Bit(CliCommand::kDecode);
 constexpr unsigned kRead = Bit(CliCommand::kRead);
+constexpr unsigned kInfo = Bit(CliCommand::kInfo);
 
 // "a, b or c" from a table's names.
 template <typename Row>
@@ -162,6 +163,11 @@ constexpr OptionSpec kOptions[] = {
     {"", "--frames", kConvert, false,
      [](CliOptions& options, std::string) {
        options.frames = true;
+       return std::string();
+     }},
+    {"", "--strict", kConvert | kDecode | kInfo, false,
+     [](CliOptions& options, std::string) {
+       options.strict = true;
        return std::string();
      }},
     {"", "--table", kConvert, true,

@@ -45,6 +45,9 @@ struct CliOptions {
   bool xbm_output = false;  // convert -o NAME.xbm: an X bitmap file
   bool header = false;      // convert --header
   bool frames = false;      // convert --frames: every frame of each picture
+  // convert, decode, info --strict: a file cut short or damaged fails
+  // instead of giving what could be read with a warning.
+  bool strict = false;
   std::optional<std::string> table;  // convert --table NAME
   Turn turn;                         // convert, decode: --rotate, --mirror
   int scale = 1;                     // read --scale

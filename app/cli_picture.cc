@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli_picture.h"
 
+#include <string_view>
+
 #include "core/field_rules.h"
 #include "core/resample.h"
 #include "core/turn.h"
@@ -10,13 +12,28 @@ namespace pixtrate {
 
 bool LoadSizedPicture(const CliOptions& options, const std::string& path,
                       ImageTable& table, std::string* reason,
-                      RowProgress* progress) {
+                      RowProgress* progress, LoadReport* report) {
   LoadFailure failure = LoadFailure::kNone;
-  if (!LoadImageFile(table, SourceImage, path, &failure, progress)) {
+  if (!LoadImageFile(table, SourceImage, path, &failure, progress, report)) {
     *reason = DescribeLoadFailure(failure);
     return false;
   }
   return TurnAndSize(options, table, reason);
+}
+
+bool AcceptShortfall(const CliOptions& options, const std::string& path,
+                     const std::string& shortfall, std::string* notes,
+                     std::string* reason) {
+  if (shortfall.empty()) return true;
+  if (options.strict) {
+    // After the file's name and a colon, as every failure is worded.
+    std::string_view what = shortfall;
+    if (what.starts_with("is ")) what.remove_prefix(3);
+    *reason = std::string(what) + " (--strict)";
+    return false;
+  }
+  *notes += "pixtrate-cli: warning: " + path + " " + shortfall + "\n";
+  return true;
 }
 
 bool TurnAndSize(const CliOptions& options, ImageTable& table,

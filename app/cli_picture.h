@@ -7,16 +7,28 @@
 #include "app/cli_options.h"
 #include "core/image_table.h"
 #include "core/row_progress.h"
+#include "input/loader.h"
 
 namespace pixtrate {
 
 // Loads the picture at `path` into SourceImage of `table`, turns it and
 // brings it to the size the options ask for, as the window applies its
 // fields: the same rules, the same resampling. False with the reason for
-// the message. `progress` is the loader's (LoadImageFile).
+// the message. `progress` and `report` are the loader's (LoadImageFile).
+// A file cut short or damaged loads what could be read, unless --strict
+// makes it fail: see AcceptShortfall.
 bool LoadSizedPicture(const CliOptions& options, const std::string& path,
                       ImageTable& table, std::string* reason,
-                      RowProgress* progress = nullptr);
+                      RowProgress* progress = nullptr,
+                      LoadReport* report = nullptr);
+
+// What a load found missing in the file at `path` (LoadReport::shortfall)
+// as the CLI treats it: nothing for a whole file; with --strict, false and
+// the reason the picture fails; else true and a warning line, ended by a
+// line break, appended to `notes` for standard error.
+bool AcceptShortfall(const CliOptions& options, const std::string& path,
+                     const std::string& shortfall, std::string* notes,
+                     std::string* reason);
 
 // Turns and sizes the picture in SourceImage as LoadSizedPicture does; for
 // the frames of an animation, which come from the frame reader.

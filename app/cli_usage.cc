@@ -142,8 +142,8 @@ std::string CliUsage() {
                  "-o NAME.xbm writes an X bitmap file (mono, the xbm layout, "
                  "'static unsigned char NAME_bits[]').");
   text += Option("info IMAGE",
-                 "print width, height, depth, source depth and whether the "
-                 "image has alpha, one per line");
+                 "print width, height, depth, source depth, whether the "
+                 "image has alpha and its number of frames, one per line");
   text += Option("decode IMAGE [SIZE] -o PICTURE.pam|PICTURE.png",
                  "write the picture, resized and turned but not yet "
                  "converted, as PAM (TUPLTYPE RGB or RGB_ALPHA, rows "
@@ -226,7 +226,10 @@ std::string CliUsage() {
                  "every frame of an animated GIF or WebP, as viewers show "
                  "them: arrays IDENT_0, IDENT_1..., then '#define "
                  "IDENT_frame_count N', IDENT_frames[] (their addresses) and "
-                 "IDENT_delays_ms[]; a still picture is one frame");
+                 "IDENT_delays_ms[] (GIF delays of 0 and 10 ms as 100 ms, "
+                 "as browsers play them); a still picture is one frame. "
+                 "Without it an animation gives its first frame, and a note "
+                 "on standard error says how many it has");
   text += Option("--table NAME",
                  "after the pictures, NAME[]: the addresses of their arrays "
                  "in the order given, and '#define NAME_count N'");
@@ -242,6 +245,15 @@ std::string CliUsage() {
                  "none (default), horizontal (left and right swap) or "
                  "vertical (top and bottom swap); mirrored first, then "
                  "rotated");
+  text +=
+      "\n"
+      "Damaged files (convert, decode, info): a file cut short or damaged\n"
+      "after its header gives what could be read, with a warning on "
+      "standard\n"
+      "error that names the file and what is missing.\n";
+  text += Option("--strict",
+                 "make such a file an error: exit status 1, nothing "
+                 "written");
   text +=
       "\n"
       "Other options:\n"

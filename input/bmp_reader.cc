@@ -384,10 +384,16 @@ bool ProbeBmp(DecodeState& state) {
                    &state.failure)) {
     return false;
   }
-  state.width = data->bmp.width;
-  state.height = data->bmp.height;
-  state.depth = 24;  // palette, 16- and 32-bit pixels are widened or cut
-  state.source_depth = data->bmp.bpp;
+  const Bitmap& bmp = data->bmp;
+  state.width = bmp.width;
+  state.height = bmp.height;
+  // Alpha only where the header's masks give it a channel (a V4 or V5
+  // header, or the alpha bit-field compression): the fourth byte of other
+  // 32-bit files is mostly left 0 and means nothing.
+  const bool masked =
+      bmp.compression == kBitFields || bmp.compression == kAlphaBitFields;
+  state.depth = masked && bmp.alpha.bits > 0 ? 32 : 24;
+  state.source_depth = bmp.bpp;
   state.data = std::move(data);
   return true;
 }
@@ -395,7 +401,8 @@ bool ProbeBmp(DecodeState& state) {
 bool DecodeBmp(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   const auto* data = static_cast<const BmpData*>(state.data.get());
   if (data == nullptr) return false;
-  return DecodeBitmapPixels(state.bytes, data->bmp, pixels, stride, 3, flags);
+  return DecodeBitmapPixels(state.bytes, data->bmp, pixels, stride,
+                            state.depth / 8, flags);
 }
 
 void FinishBmp(DecodeState& state) { state.data.reset(); }

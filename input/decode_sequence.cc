@@ -2,6 +2,7 @@
 #include "input/decode_sequence.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/pixel_access.h"
 #include "input/picture_limits.h"
@@ -47,6 +48,12 @@ DecodeOutcome RunDecoder(const ImageDecoder& decoder,
     outcome.complete = decoder.operations->DecodeImage(state, pixels.get(),
                                                        layout.stride, flags);
     outcome.failure = state.failure;
+    outcome.shortfall = std::move(state.shortfall);
+    if (!outcome.complete && outcome.shortfall.empty()) {
+      outcome.shortfall =
+          "is cut short or damaged: part of the picture is missing";
+    }
+    outcome.frame_count = state.frame_count;
     RasterImage& image = outcome.image.emplace();
     image.pixels = std::move(pixels);
     image.width = static_cast<int16_t>(state.width);

@@ -19,6 +19,10 @@ struct DecodeOutcome {
   // The probe's reason for refusing, the reason no image could be made, or
   // the decoder's note on a decode that stopped early.
   LoadFailure failure = LoadFailure::kNone;
+  // What the file lacks when the decode found it cut short or damaged;
+  // empty for a whole file (DecodeState::shortfall).
+  std::string shortfall;
+  int frame_count = 1;  // the pictures the file holds
   // Present when the probe accepted and a target of its size could be made.
   // Stored rows follow `flags`: a RasterImage describes only the bottom-up
   // order, so other flags are for tests of the row order alone.

@@ -11,12 +11,12 @@
 namespace pixtrate {
 
 // Every reader, in the order in which files are probed: BMP, icon, JPEG 2000
-// codestream, JPEG, PNG, TIFF, GIF, WebP, TGA. BMP and icon files come first
-// because the loader always reads them (the window offers them like any
-// picture); the firm signatures follow, and TGA, which has no signature and
-// takes any file whose third byte is 2 or 10, must come last. This table is
-// the only place that states the order, and the only place of each format's
-// facts (its name, suffixes, MIME types, description, frames).
+// codestream, JPEG 2000 (JP2), JPEG, PNG, TIFF, GIF, WebP, TGA. BMP and icon
+// files come first because the loader always reads them (the window offers them
+// like any picture); the firm signatures follow, and TGA, which has no
+// signature and takes any file whose third byte is 2 or 10, must come last.
+// This table is the only place that states the order, and the only place of
+// each format's facts (its name, suffixes, MIME types, description, frames).
 std::span<const ImageDecoder* const> ReaderTable();
 
 // How many readers at the start of the table the loader tries without their

@@ -42,10 +42,10 @@ std::unique_ptr<FrameReader> FrameReader::Open(const std::string& path,
   if (*failure != LoadFailure::kNone) return nullptr;
   // The loader decides which reader takes the file, as for any load; its
   // picture stands in when the frames cannot be read.
-  const ImageDecoder* format = nullptr;
-  std::optional<RasterImage> first =
-      LoadImageBytes(reader->file_.span(), path, failure, &format);
+  std::optional<RasterImage> first = LoadImageBytes(
+      reader->file_.span(), path, failure, nullptr, nullptr, &reader->report_);
   if (!first) return nullptr;
+  const ImageDecoder* format = reader->report_.reader;
   if (format->HasFrames()) {
     LoadFailure frames_failure;
     reader->source_ = format->OpenFrames(reader->file_.span(), &frames_failure);

@@ -8,6 +8,7 @@
 #include "core/raster_image.h"
 #include "input/file_bytes.h"
 #include "input/image_decoder.h"
+#include "input/loader.h"
 
 namespace pixtrate {
 
@@ -37,6 +38,9 @@ class FrameReader {
   // `frame` keeps its memory when it already has the canvas's size.
   bool Next(RasterImage* frame, int* delay_ms);
   LoadFailure failure() const { return failure_; }
+  // What the load of the first frame told: the reader, and what the file
+  // lacks when it is cut short or damaged.
+  const LoadReport& report() const { return report_; }
 
  private:
   FrameReader() = default;
@@ -44,6 +48,7 @@ class FrameReader {
   FileBytes file_;  // the frame source reads from it
   std::unique_ptr<FrameSource> source_;
   LoadFailure failure_;
+  LoadReport report_;
 };
 
 }  // namespace pixtrate

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/frame_source.h"
@@ -46,12 +48,60 @@ bool ProbeGif(DecodeState& state) {
   return true;
 }
 
+// "is cut short: ..." when the stream ran out, "is damaged: ..." when it
+// broke before its end.
+std::string Lacking(const GifStream& stream, std::string_view missing) {
+  return stream.AtEnd() ? CutShort(missing) : Damaged(missing);
+}
+
+// Passes over the frames after the one the stream read last, without
+// decoding them, showing each header to `visit`. `count` frames came
+// before; returns the count with these. A file that ends or breaks before
+// its end record gets `shortfall` saying what is missing.
+template <typename Visit>
+int SkimFrames(GifStream& stream, int count, std::string* shortfall,
+               Visit visit) {
+  GifFrame frame;
+  LoadFailure failure;
+  while (stream.NextFrame(&frame, &failure)) {
+    visit(frame);
+    ++count;
+    if (!stream.SkipFrame()) {
+      *shortfall = Lacking(stream, "frame " + std::to_string(count) +
+                                       " is incomplete, and any frames after "
+                                       "it are missing");
+      return count;
+    }
+  }
+  if (failure != LoadFailure::kNone && count > 0) {
+    *shortfall = Lacking(stream, "any frames after frame " +
+                                     std::to_string(count) + " are missing");
+  }
+  return count;
+}
+
+// The first frame, then a pass over the others that counts them and finds
+// a file cut short after the first frame.
 bool DecodeGif(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   auto* data = static_cast<GifData*>(state.data.get());
   if (data == nullptr) return false;
   const GifCanvas canvas{pixels,       stride,          state.width,
                          state.height, state.depth / 8, flags};
-  return data->stream.DrawFrame(data->first, canvas);
+  const GifFrame& first = data->first;
+  int lines = 0;
+  if (!data->stream.DrawFrame(first, canvas, &lines)) {
+    // An interlaced frame's rows come spread over the picture.
+    const std::string rows = first.interlaced
+                                 ? std::to_string(first.height - lines) +
+                                       " of " + std::to_string(first.height) +
+                                       " interlaced rows are missing"
+                                 : MissingRows(lines, first.height);
+    state.shortfall = Lacking(data->stream, "in frame 1, " + rows);
+    return false;
+  }
+  state.frame_count =
+      SkimFrames(data->stream, 1, &state.shortfall, [](const GifFrame&) {});
+  return true;
 }
 
 void FinishGif(DecodeState& state) { state.data.reset(); }
@@ -66,24 +116,23 @@ class GifFrames : public FrameSource {
   bool Open(std::span<const uint8_t> bytes, LoadFailure* failure) {
     GifStream skim;
     if (!skim.Open(bytes, failure)) return false;
-    GifFrame frame;
     bool transparent = false;
     bool uncovers = false;
-    while (skim.NextFrame(&frame, failure)) {
+    std::string shortfall;  // the loader's report says it already
+    int seen = 0;
+    count_ = SkimFrames(skim, 0, &shortfall, [&](const GifFrame& frame) {
       // The first frame shows transparency as the first-frame reader does;
       // a later frame only where an earlier one's disposal to the
       // background uncovered the screen, which is transparent as
       // ImageMagick and the browsers show it.
-      transparent =
-          transparent || uncovers ||
-          (count_ == 0 && (frame.transparent >= 0 ||
-                           !frame.Covers(skim.width(), skim.height())));
+      transparent = transparent || uncovers ||
+                    (seen == 0 && (frame.transparent >= 0 ||
+                                   !frame.Covers(skim.width(), skim.height())));
       uncovers = frame.disposal == DISPOSE_BACKGROUND;
-      ++count_;
-      if (!skim.SkipFrame()) break;
-    }
+      ++seen;
+    });
     if (count_ == 0) {
-      if (*failure == LoadFailure::kNone) *failure = LoadFailure::kBadHeader;
+      *failure = LoadFailure::kBadHeader;
       return false;
     }
     *failure = LoadFailure::kNone;
@@ -129,6 +178,10 @@ class GifFrames : public FrameSource {
     const int x0 = std::min(frame.left, canvas_.width);
     const int x1 = std::min(frame.left + frame.width, canvas_.width);
     const int y1 = std::min(frame.top + frame.height, canvas_.height);
+    // A frame wholly off the screen has no rows here: its saved area is
+    // empty, and an empty vector's data may be null, which memcpy must not
+    // see even for no bytes.
+    if (x1 <= x0) return;
     const size_t bytes = static_cast<size_t>(x1 - x0) * canvas_.bytes_per_pixel;
     for (int y = frame.top; y < y1; ++y) {
       function(
@@ -180,8 +233,15 @@ class GifFrames : public FrameSource {
     out->height = static_cast<int16_t>(canvas_.height);
     out->depth = static_cast<uint8_t>(depth_);
     out->source_depth = static_cast<uint8_t>(std::max(stream_.frame_bits(), 1));
-    *delay_ms = frame.delay_ms;
+    *delay_ms = PlayedDelay(frame.delay_ms);
     return true;
+  }
+
+  // An animation's frames last as browsers play them: a delay of 0 or
+  // 10 ms, which many files give for "as fast as can be", is 100 ms. The
+  // one frame of a still picture keeps its delay as stored.
+  int PlayedDelay(int stored_ms) const {
+    return count_ > 1 && stored_ms <= 10 ? 100 : stored_ms;
   }
 
   GifStream stream_;

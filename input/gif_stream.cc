@@ -161,7 +161,11 @@ int GifStream::frame_bits() const {
   return global_bits_;
 }
 
-bool GifStream::DrawFrame(const GifFrame& frame, const GifCanvas& canvas) {
+bool GifStream::DrawFrame(const GifFrame& frame, const GifCanvas& canvas,
+                          int* lines) {
+  int ignored = 0;
+  if (lines == nullptr) lines = &ignored;
+  *lines = 0;
   const ColorMapObject* map =
       gif_->Image.ColorMap != nullptr ? gif_->Image.ColorMap : gif_->SColorMap;
   // Every index gets a colour: those past the table (or of a file without
@@ -183,6 +187,7 @@ bool GifStream::DrawFrame(const GifFrame& frame, const GifCanvas& canvas) {
   for (int n = 0; n < frame.height; ++n) {
     if (Gif().DGifGetLine(gif_, row_.data(), frame.width) == GIF_ERROR)
       return false;
+    *lines = n + 1;
     const int y =
         frame.top + (frame.interlaced ? InterlacedRow(n, frame.height) : n);
     if (y < 0 || y >= canvas.height) continue;

@@ -75,10 +75,15 @@ class GifStream {
 
   // Decodes the frame NextFrame read last onto the canvas, leaving its
   // transparent pixels and everything outside the screen alone. False when
-  // the data ends or breaks early; the rows decoded so far are drawn.
-  bool DrawFrame(const GifFrame& frame, const GifCanvas& canvas);
+  // the data ends or breaks early; the rows decoded so far are drawn, and
+  // `lines`, when given, receives how many of the frame's rows that is.
+  bool DrawFrame(const GifFrame& frame, const GifCanvas& canvas,
+                 int* lines = nullptr);
   // Passes over the frame's data without decoding it.
   bool SkipFrame();
+  // Whether every byte has been read: a stream that failed there was cut
+  // short rather than broken.
+  bool AtEnd() const { return offset_ >= bytes_.size(); }
 
  private:
   GifFileType* gif_ = nullptr;

@@ -40,17 +40,19 @@ class LoadFailure {
   // A file that is recognised but of a variant that is not read. `what`
   // names it as a message shows it: "a colour-mapped TGA picture".
   static constexpr LoadFailure Unsupported(const char* what) {
-    LoadFailure failure(kUnsupported);
-    failure.text_ = what;
-    return failure;
+    return WithText(kUnsupported, what);
   }
 
   // A file that no reader takes, which is known for something else: `what`
   // says what, and which command reads it.
   static constexpr LoadFailure NotRecognised(const char* what) {
-    LoadFailure failure(kNotRecognised);
-    failure.text_ = what;
-    return failure;
+    return WithText(kNotRecognised, what);
+  }
+
+  // A header that cannot be read, with a text that says what it lacks:
+  // "a WebP file without picture data".
+  static constexpr LoadFailure BadHeader(const char* what) {
+    return WithText(kBadHeader, what);
   }
 
   // The kind's own text unless the failure carries a text of its own;
@@ -58,10 +60,25 @@ class LoadFailure {
   const char* text() const;
 
  private:
+  static constexpr LoadFailure WithText(Kind kind, const char* what) {
+    LoadFailure failure(kind);
+    failure.text_ = what;
+    return failure;
+  }
+
   Kind kind_;
   const char* text_ = nullptr;  // static storage
 };
 std::string_view DescribeLoadFailure(LoadFailure failure);
+
+// What a picture that loads lacks because its file ends early or breaks
+// after its header, worded to follow the file's name in a message: "is cut
+// short: rows 300 to 499 of 500 are missing". Empty when nothing is missing.
+std::string CutShort(std::string_view missing);
+std::string Damaged(std::string_view missing);
+// "rows 300 to 499 of 500 are missing", or "row 499 of 500 is missing":
+// rows `first` to `total` - 1, counted from 0.
+std::string MissingRows(int first, int total);
 
 // The target stores its rows bottom-up: picture row y goes to stored row
 // height - 1 - y.
@@ -90,6 +107,13 @@ struct DecodeState {
   int source_depth = 0;  // bits per pixel that the file declares
   std::unique_ptr<DecoderData> data;
   LoadFailure failure = LoadFailure::kNone;
+  // Set by a decode step that found part of the file missing (CutShort,
+  // Damaged); a decode that reports an incomplete picture without it gets
+  // a general one.
+  std::string shortfall;
+  // The pictures the file holds, for formats with frames, as far as the
+  // decode step could count them.
+  int frame_count = 1;
   // Set while a reader that writes its rows top row first may tell how far
   // it has come (RowsFinished), for someone reading the rows as they come.
   RowProgress* progress = nullptr;

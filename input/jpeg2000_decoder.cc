@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Raw JPEG 2000 codestreams through OpenJPEG 2.5, from the bytes in memory.
-// The codestream is decoded in the probe, which accepts it only when it
-// yields three or four components; the decode step copies the planes.
-// OpenJPEG is opened with the first codestream.
+// JPEG 2000 through OpenJPEG 2.5, from the bytes in memory: raw codestreams
+// of three or four components, and JP2 files (the codestream in boxes, with
+// its colour space, palette and channel definitions, which OpenJPEG
+// applies) of one to four: grey, grey and alpha, RGB, RGB and alpha, as
+// opj_decompress writes them. The codestream is decoded in the probe; the
+// decode step copies the planes. OpenJPEG is opened with the first file.
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -54,8 +56,8 @@ const Libopenjp2* LoadLibopenjp2() {
 // OpenJPEG's functions once the probe has loaded them.
 const Libopenjp2& Openjp2() { return *LoadLibopenjp2(); }
 
-// Start of codestream followed by the image and tile size marker. Files in
-// the JP2 box format start with their signature box and are not read.
+// Start of codestream followed by the image and tile size marker; JP2 files
+// start with their signature box.
 constexpr uint8_t kCodestreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr uint8_t kJp2Signature[12] = {0,   0,   0,    0x0C, 'j',  'P',
                                        ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
@@ -124,9 +126,34 @@ OPJ_BOOL SeekMemory(OPJ_OFF_T position, void* user) {
 // OpenJPEG's messages are not wanted anywhere.
 void Quiet(const char*, void*) {}
 
+// Whether the components make a picture: raw codestreams carry no colour
+// space, so only three or four components are read as RGB (and alpha); a
+// JP2 file says what its components are.
+LoadFailure CheckComponents(const opj_image_t& image, bool boxes) {
+  if (!boxes) {
+    if (image.numcomps == 3 || image.numcomps == 4) return LoadFailure::kNone;
+    return LoadFailure::Unsupported(
+        "JPEG 2000 codestream of other than 3 or 4 components: not supported");
+  }
+  if (image.numcomps < 1 || image.numcomps > 4) {
+    return LoadFailure::Unsupported(
+        "JPEG 2000 file of more than 4 components: not supported");
+  }
+  // OpenJPEG leaves these in their own colour space, which opj_decompress
+  // converts through colour tables of its own.
+  if (image.color_space == OPJ_CLRSPC_SYCC ||
+      image.color_space == OPJ_CLRSPC_EYCC ||
+      image.color_space == OPJ_CLRSPC_CMYK) {
+    return LoadFailure::Unsupported(
+        "JPEG 2000 file in a YCC or CMYK colour space: not supported");
+  }
+  return LoadFailure::kNone;
+}
+
 bool DecodeCodestream(DecodeState& state, ProbeResources& r,
-                      MemoryStream& memory) {
-  r.codec = Openjp2().opj_create_decompress(OPJ_CODEC_J2K);
+                      MemoryStream& memory, bool boxes) {
+  r.codec =
+      Openjp2().opj_create_decompress(boxes ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
   if (r.codec == nullptr) return false;
   Openjp2().opj_set_info_handler(r.codec, Quiet, nullptr);
   Openjp2().opj_set_warning_handler(r.codec, Quiet, nullptr);
@@ -153,11 +180,8 @@ bool DecodeCodestream(DecodeState& state, ProbeResources& r,
     return false;
   }
   const opj_image_t* image = r.image;
-  if (image->numcomps != 3 && image->numcomps != 4) {
-    state.failure = LoadFailure::Unsupported(
-        "JPEG 2000 codestream of other than 3 or 4 components: not supported");
-    return false;
-  }
+  state.failure = CheckComponents(*image, boxes);
+  if (state.failure != LoadFailure::kNone) return false;
   if (image->x1 <= image->x0 || image->y1 <= image->y0) {
     state.failure = LoadFailure::kBadHeader;
     return false;
@@ -170,40 +194,52 @@ bool DecodeCodestream(DecodeState& state, ProbeResources& r,
     state.failure = LoadFailure::kBadHeader;
     return false;
   }
-  return true;
+  // A JP2 file's colour space is known for certain only once it is
+  // decoded, after its palette and channel definitions are applied.
+  state.failure = CheckComponents(*image, boxes);
+  return state.failure == LoadFailure::kNone;
 }
 
-bool ProbeJpeg2000(DecodeState& state) {
-  if (state.bytes.size() >= sizeof kJp2Signature &&
-      std::memcmp(state.bytes.data(), kJp2Signature, sizeof kJp2Signature) ==
-          0) {
-    state.failure = LoadFailure::Unsupported(
-        "JPEG 2000 file with boxes (JP2): not supported, only raw "
-        "codestreams");
-    return false;
-  }
-  if (state.bytes.size() < 5 ||
-      std::memcmp(state.bytes.data(), kCodestreamStart, 4) != 0) {
-    return false;
-  }
+// Both readers' probe: `boxes` for JP2 files, else raw codestreams.
+bool Probe(DecodeState& state, bool boxes) {
   if (LoadLibopenjp2() == nullptr) {
     state.failure = LoadFailure::Unsupported(
-        "JPEG 2000 codestream: its library " PIXTRATE_LIBOPENJP2
-        " cannot be loaded");
+        boxes ? "JPEG 2000: its library " PIXTRATE_LIBOPENJP2
+                " cannot be loaded"
+              : "JPEG 2000 codestream: its library " PIXTRATE_LIBOPENJP2
+                " cannot be loaded");
     return false;
   }
   MemoryStream memory{state.bytes.data(), state.bytes.size(), 0};
   ProbeResources resources;
-  if (!DecodeCodestream(state, resources, memory)) return false;
+  if (!DecodeCodestream(state, resources, memory, boxes)) return false;
   const opj_image_t* image = resources.image;
   state.width = static_cast<int>(image->x1 - image->x0);
   state.height = static_cast<int>(image->y1 - image->y0);
-  state.depth = 8 * static_cast<int>(image->numcomps);
-  state.source_depth = state.depth;
+  // Grey becomes RGB; a second or fourth component is alpha.
+  state.depth = image->numcomps % 2 == 0 ? 32 : 24;
+  state.source_depth = 8 * static_cast<int>(image->numcomps);
   auto data = std::make_unique<Jpeg2000Data>();
   data->image = std::exchange(resources.image, nullptr);
   state.data = std::move(data);
   return true;
+}
+
+bool ProbeCodestream(DecodeState& state) {
+  if (state.bytes.size() < 5 ||
+      std::memcmp(state.bytes.data(), kCodestreamStart, 4) != 0) {
+    return false;
+  }
+  return Probe(state, /*boxes=*/false);
+}
+
+bool ProbeJp2(DecodeState& state) {
+  if (state.bytes.size() < sizeof kJp2Signature ||
+      std::memcmp(state.bytes.data(), kJp2Signature, sizeof kJp2Signature) !=
+          0) {
+    return false;
+  }
+  return Probe(state, /*boxes=*/true);
 }
 
 // Brings a sample of any precision to 0..255: signed samples are offset by
@@ -293,9 +329,10 @@ bool DecodeJpeg2000(DecodeState& state, uint8_t* pixels, size_t stride,
   auto* data = static_cast<Jpeg2000Data*>(state.data.get());
   if (data == nullptr || data->image == nullptr) return false;
   const opj_image_t& image = *data->image;
-  // Components 0, 1, 2, 3 are red, green, blue, alpha; the target stores
-  // blue, green, red, alpha.
-  static constexpr int kChannel[4] = {2, 1, 0, 3};
+  // Components 0, 1, 2, 3 are red, green, blue, alpha, or of one or two
+  // components grey and alpha; the target stores blue, green, red, alpha.
+  static constexpr int kColourChannels[4] = {2, 1, 0, 3};
+  const bool grey = image.numcomps <= 2;
   std::vector<ComponentReader> readers;
   for (OPJ_UINT32 c = 0; c < image.numcomps && c < 4; ++c) {
     const opj_image_comp_t& comp = image.comps[c];
@@ -303,7 +340,14 @@ bool DecodeJpeg2000(DecodeState& state, uint8_t* pixels, size_t stride,
         comp.dy == 0) {
       continue;  // left black (and transparent)
     }
-    readers.emplace_back(image, comp, kChannel[c], state.width, state.height);
+    if (grey && c == 0) {
+      for (int channel = 0; channel < 3; ++channel) {
+        readers.emplace_back(image, comp, channel, state.width, state.height);
+      }
+      continue;
+    }
+    readers.emplace_back(image, comp, grey ? 3 : kColourChannels[c],
+                         state.width, state.height);
   }
   // Row by row, all components at once, so the target is walked once.
   const int bytes_per_pixel = state.depth / 8;
@@ -320,7 +364,8 @@ void FinishJpeg2000(DecodeState& state) { state.data.reset(); }
 
 }  // namespace
 
-const ReaderOperations kJpeg2000Reader{ProbeJpeg2000, DecodeJpeg2000,
+const ReaderOperations kJpeg2000Reader{ProbeCodestream, DecodeJpeg2000,
                                        FinishJpeg2000};
+const ReaderOperations kJp2Reader{ProbeJp2, DecodeJpeg2000, FinishJpeg2000};
 
 }  // namespace pixtrate

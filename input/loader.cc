@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
@@ -43,20 +44,22 @@ std::vector<std::string_view> ReaderOrder() {
 
 std::optional<RasterImage> LoadImage(const std::string& path,
                                      LoadFailure* failure,
-                                     RowProgress* progress) {
+                                     RowProgress* progress,
+                                     LoadReport* report) {
   LoadFailure ignored;
   if (failure == nullptr) failure = &ignored;
   FileBytes file;
   *failure = ReadWholeFile(path, &file);
   if (*failure != LoadFailure::kNone) return std::nullopt;
-  return LoadImageBytes(file.span(), path, failure, nullptr, progress);
+  return LoadImageBytes(file.span(), path, failure, nullptr, progress, report);
 }
 
 std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
                                           const std::string& path,
                                           LoadFailure* failure,
                                           const ImageDecoder** reader,
-                                          RowProgress* progress) {
+                                          RowProgress* progress,
+                                          LoadReport* report) {
   LoadFailure ignored;
   if (failure == nullptr) failure = &ignored;
   LoadFailure kept = LoadFailure::kNotRecognised;
@@ -78,6 +81,11 @@ std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
     *failure =
         outcome.image ? LoadFailure(LoadFailure::kNone) : outcome.failure;
     if (reader != nullptr) *reader = candidate;
+    if (report != nullptr) {
+      report->reader = candidate;
+      report->frame_count = outcome.frame_count;
+      report->shortfall = std::move(outcome.shortfall);
+    }
     return std::move(outcome.image);
   }
   *failure = kept == LoadFailure::kNotRecognised && LooksLikeFont(bytes)
@@ -89,9 +97,9 @@ std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
 
 NativeImage LoadImageFile(ImageTable& table, ImageId slot,
                           const std::string& path, LoadFailure* failure,
-                          RowProgress* progress) {
+                          RowProgress* progress, LoadReport* report) {
   table.ReleaseImage(slot);
-  std::optional<RasterImage> image = LoadImage(path, failure, progress);
+  std::optional<RasterImage> image = LoadImage(path, failure, progress, report);
   if (!image || !table.Store(slot, std::move(*image))) return {};
   return table.NativeImageHandle(slot);
 }
@@ -129,6 +137,23 @@ const char* LoadFailure::text() const {
       return "out of memory";
   }
   return "unknown failure";
+}
+
+std::string CutShort(std::string_view missing) {
+  return "is cut short: " + std::string(missing);
+}
+
+std::string Damaged(std::string_view missing) {
+  return "is damaged: " + std::string(missing);
+}
+
+std::string MissingRows(int first, int total) {
+  if (first == total - 1) {
+    return "row " + std::to_string(first) + " of " + std::to_string(total) +
+           " is missing";
+  }
+  return "rows " + std::to_string(first) + " to " + std::to_string(total - 1) +
+         " of " + std::to_string(total) + " are missing";
 }
 
 std::string_view DescribeLoadFailure(LoadFailure failure) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "input/decoder_registry.h"
 #include "input/picture_limits.h"
@@ -42,6 +43,10 @@ struct PngData : DecoderData {
   size_t stride = 0;
   int flags = 0;
   bool interlaced = false;
+  // How far the rows came, for the message on a file cut short: the rows
+  // written of a plain file, the pass last seen of an interlaced one.
+  int rows_done = 0;
+  int pass = 0;
 
   ~PngData() override {
     if (png != nullptr) Png().png_destroy_read_struct(&png, &info, nullptr);
@@ -122,8 +127,10 @@ void RowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
   const size_t bytes_per_pixel = static_cast<size_t>(state.depth / 8);
   if (!data->interlaced) {
     std::memcpy(target, row, bytes_per_pixel * state.width);
+    data->rows_done = static_cast<int>(y) + 1;
     return;
   }
+  data->pass = pass;
   if (pass < 0 || pass > 6 ||
       (static_cast<int>(y) - kPassFirstRow[pass]) % kPassRowStep[pass] != 0) {
     return;
@@ -211,6 +218,16 @@ bool DecodePng(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   data->pixels = nullptr;
   if (!processed || !data->ended) {
     state.failure = LoadFailure::kUnreadable;
+    // libpng stops with an error on broken data, and simply returns when
+    // the bytes run out.
+    const std::string missing =
+        data->interlaced
+            ? "interlace passes " + std::to_string(data->pass + 1) +
+                  " to 7 are incomplete"
+        : data->rows_done < state.height
+            ? MissingRows(data->rows_done, state.height)
+            : std::string("every row is there, the chunks after them are not");
+    state.shortfall = processed ? CutShort(missing) : Damaged(missing);
     return false;
   }
   return true;

@@ -11,6 +11,7 @@ namespace pixtrate {
 extern const ReaderOperations kBmpReader;
 extern const ReaderOperations kIconReader;
 extern const ReaderOperations kJpeg2000Reader;
+extern const ReaderOperations kJp2Reader;
 extern const ReaderOperations kJpegReader;
 extern const ReaderOperations kPngReader;
 extern const ReaderOperations kTiffReader;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // TGA files: uncompressed (type 2) and run-length (type 10) true colour of
-// 16, 24 and 32 bits per pixel. TGA has no signature, so the probe decides by
-// the image type alone and the decoder is registered last.
+// 16, 24 and 32 bits per pixel, and uncompressed (type 3) and run-length
+// (type 11) greyscale of 8 bits, or 16 with an alpha byte after the grey.
+// TGA has no signature, so the probe decides by the image type and the
+// decoder is registered last.
 #include <algorithm>
 #include <cstring>
 
@@ -17,20 +19,27 @@ constexpr size_t kHeaderSize = 18;
 constexpr uint8_t kTopToBottom = 0x20;  // descriptor bit 5
 constexpr uint8_t kRightToLeft = 0x10;  // descriptor bit 4
 
-// Colour-mapped (1, 9) and greyscale (3, 11) files are recognised so that
-// the message can say what they are; with no signature, the header has to
-// be consistent throughout before a file is named so.
+bool Sized(std::span<const uint8_t> b) {
+  return LittleU16(b, 12) != 0 && LittleU16(b, 14) != 0;
+}
+
+// Greyscale files are taken only with a header consistent throughout (no
+// colour map, a size, 8 or 16 bits): with no signature, a looser test would
+// take files of other kinds whose third byte is 3 or 11.
+bool IsGreyTga(std::span<const uint8_t> b) {
+  return (b[2] == 3 || b[2] == 11) && b[1] == 0 && Sized(b) &&
+         (b[16] == 8 || b[16] == 16);
+}
+
+// Colour-mapped files (1, 9) are recognised so that the message can say
+// what they are; the header has to be consistent throughout first.
 LoadFailure UnreadTga(std::span<const uint8_t> b) {
-  const bool sized = LittleU16(b, 12) != 0 && LittleU16(b, 14) != 0;
   const int map_bits = b[7];
-  if ((b[2] == 1 || b[2] == 9) && b[1] == 1 && sized && LittleU16(b, 5) != 0 &&
+  if ((b[2] == 1 || b[2] == 9) && b[1] == 1 && Sized(b) &&
+      LittleU16(b, 5) != 0 &&
       (map_bits == 15 || map_bits == 16 || map_bits == 24 || map_bits == 32) &&
       (b[16] == 8 || b[16] == 16)) {
     return LoadFailure::Unsupported("colour-mapped TGA: not supported");
-  }
-  if ((b[2] == 3 || b[2] == 11) && b[1] == 0 && sized &&
-      (b[16] == 8 || b[16] == 16)) {
-    return LoadFailure::Unsupported("greyscale TGA: not supported");
   }
   return LoadFailure::kNone;
 }
@@ -38,14 +47,16 @@ LoadFailure UnreadTga(std::span<const uint8_t> b) {
 bool ProbeTga(DecodeState& state) {
   const std::span<const uint8_t> b = state.bytes;
   if (b.size() < kHeaderSize) return false;
-  if (b[2] != 2 && b[2] != 10) {
+  const bool grey = IsGreyTga(b);
+  if (b[2] != 2 && b[2] != 10 && !grey) {
     state.failure = UnreadTga(b);
     return false;
   }
   state.width = static_cast<int>(LittleU16(b, 12));
   state.height = static_cast<int>(LittleU16(b, 14));
   state.source_depth = b[16];
-  state.depth = b[16] == 32 ? 32 : 24;
+  // 16-bit grey pixels carry an alpha byte.
+  state.depth = b[16] == 32 || (grey && b[16] == 16) ? 32 : 24;
   return AcceptPictureSize(state, static_cast<uint64_t>(state.width),
                            static_cast<uint64_t>(state.height));
 }
@@ -60,7 +71,8 @@ class PixelPlacer {
       : width_(static_cast<int>(LittleU16(header, 12))),
         height_(static_cast<int>(LittleU16(header, 14))),
         value_bytes_(header[16] / 8),
-        out_bytes_(header[16] == 32 ? 4 : 3),
+        grey_(header[2] == 3 || header[2] == 11),
+        out_bytes_(header[16] == 32 || (grey_ && header[16] == 16) ? 4 : 3),
         top_to_bottom_((header[17] & kTopToBottom) != 0),
         mirrored_((header[17] & kRightToLeft) != 0),
         pixels_(pixels),
@@ -80,7 +92,10 @@ class PixelPlacer {
   }
 
   void Put(const uint8_t* value, uint8_t* dst) const {
-    if (value_bytes_ == 2) {
+    if (grey_) {
+      dst[0] = dst[1] = dst[2] = value[0];
+      if (value_bytes_ == 2) dst[3] = value[1];
+    } else if (value_bytes_ == 2) {
       const uint32_t w = value[0] | (uint32_t{value[1]} << 8);
       dst[0] = static_cast<uint8_t>((w & 0x1F) << 3);
       dst[1] = static_cast<uint8_t>(((w >> 5) & 0x1F) << 3);
@@ -93,7 +108,7 @@ class PixelPlacer {
   // `count` values of stream row r from column c on.
   void Span(int r, int c, const uint8_t* src, int count) const {
     uint8_t* dst = Target(r, c);
-    if (!mirrored_ && value_bytes_ != 2) {
+    if (!mirrored_ && !grey_ && value_bytes_ != 2) {
       std::memcpy(dst, src, static_cast<size_t>(count) * value_bytes_);
       return;
     }
@@ -107,6 +122,7 @@ class PixelPlacer {
   int width_;
   int height_;
   size_t value_bytes_;
+  bool grey_;
   int out_bytes_;
   bool top_to_bottom_;
   bool mirrored_;
@@ -171,7 +187,9 @@ bool DecodeRunLength(const PixelPlacer& placer, std::span<const uint8_t> data) {
 bool DecodeTga(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   const std::span<const uint8_t> b = state.bytes;
   const int pixel_depth = b[16];
-  if (pixel_depth != 16 && pixel_depth != 24 && pixel_depth != 32) {
+  // The probe took greyscale files of 8 and 16 bits only.
+  if (!IsGreyTga(b) && pixel_depth != 16 && pixel_depth != 24 &&
+      pixel_depth != 32) {
     return true;  // other depths are not decoded: the picture stays black
   }
   // The colour map of a true-colour file is skipped; entries of 15 bits take
@@ -181,8 +199,8 @@ bool DecodeTga(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
   if (start > b.size()) return false;
   const PixelPlacer placer(b.first(kHeaderSize), pixels, stride, flags);
   const std::span<const uint8_t> data = b.subspan(static_cast<size_t>(start));
-  return b[2] == 2 ? DecodeUncompressed(placer, data)
-                   : DecodeRunLength(placer, data);
+  return b[2] == 2 || b[2] == 3 ? DecodeUncompressed(placer, data)
+                                : DecodeRunLength(placer, data);
 }
 
 void FinishTga(DecodeState&) {}  // the bytes belong to the loader

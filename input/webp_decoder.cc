@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "input/frame_source.h"
 #include "input/picture_limits.h"
@@ -26,6 +27,7 @@ namespace {
   F(WebPInitDecoderConfigInternal)    \
   F(WebPIDecode)                      \
   F(WebPIUpdate)                      \
+  F(WebPIDecGetRGB)                   \
   F(WebPIDelete)
 
 #define PIXTRATE_LIBWEBPDEMUX_FUNCTIONS(F) \
@@ -94,8 +96,8 @@ VP8StatusCode GetFeatures(std::span<const uint8_t> bytes,
 int InitDecoderConfig(WebPDecoderConfig* config) {
   return Webp().WebPInitDecoderConfigInternal(config, WEBP_DECODER_ABI_VERSION);
 }
-WebPDemuxer* DemuxPartial(const WebPData* data) {
-  return Demux().WebPDemuxInternal(data, 1, nullptr, WEBP_DEMUX_ABI_VERSION);
+WebPDemuxer* DemuxPartial(const WebPData* data, WebPDemuxState* state) {
+  return Demux().WebPDemuxInternal(data, 1, state, WEBP_DEMUX_ABI_VERSION);
 }
 int AnimDecoderOptionsInit(WebPAnimDecoderOptions* options) {
   return Demux().WebPAnimDecoderOptionsInitInternal(options,
@@ -115,6 +117,7 @@ bool HasSignature(std::span<const uint8_t> bytes) {
 struct WebpData : DecoderData {
   WebPDemuxer* demux = nullptr;
   bool animated = false;
+  bool all_there = false;  // the demuxer found the whole file
 
   ~WebpData() override { Demux().WebPDemuxDelete(demux); }
 };
@@ -136,16 +139,33 @@ bool ProbeWebp(DecodeState& state) {
   }
   auto data = std::make_unique<WebpData>();
   data->animated = features.has_animation != 0;
-  if (data->animated) {
-    // The demuxer indexes the chunks without decoding; it takes a file cut
-    // short, so that its first frame can still be shown.
-    const WebPData bytes{state.bytes.data(), state.bytes.size()};
-    data->demux = DemuxPartial(&bytes);
-    if (data->demux == nullptr) {
-      state.failure = LoadFailure::kBadHeader;
+  // The demuxer indexes the chunks without decoding; it takes a file cut
+  // short, so that its first frame can still be shown. A file whose
+  // header announces a canvas but that holds no picture data is refused:
+  // there is nothing to show, and decoding it gave a blank picture of
+  // the canvas's size.
+  const WebPData bytes{state.bytes.data(), state.bytes.size()};
+  WebPDemuxState demux_state = WEBP_DEMUX_PARSE_ERROR;
+  data->demux = DemuxPartial(&bytes, &demux_state);
+  WebPIterator first;
+  const bool has_frame = data->demux != nullptr &&
+                         Demux().WebPDemuxGetFrame(data->demux, 1, &first);
+  if (has_frame) {
+    const bool empty = first.fragment.size == 0;
+    Demux().WebPDemuxReleaseIterator(&first);
+    if (empty) {
+      state.failure =
+          LoadFailure::BadHeader("a WebP file without picture data");
       return false;
     }
+  } else {
+    state.failure =
+        data->demux == nullptr
+            ? LoadFailure(LoadFailure::kBadHeader)
+            : LoadFailure::BadHeader("a WebP file without picture data");
+    return false;
   }
+  data->all_there = demux_state == WEBP_DEMUX_DONE;
   state.width = features.width;
   state.height = features.height;
   state.depth = features.has_alpha ? 32 : 24;
@@ -157,12 +177,14 @@ bool ProbeWebp(DecodeState& state) {
 // Decodes a bitstream (a whole still file, or one frame's chunks) into the
 // target's rectangle at (left, top) of width x height. libwebp writes rows
 // upwards from the rectangle's lowest stored row when the target is stored
-// bottom-up. False when the data ends early or is broken.
+// bottom-up. False when the data ends early or is broken, with the state's
+// shortfall saying which rows are missing.
 bool DecodeInto(std::span<const uint8_t> bitstream, int left, int top,
-                int width, int height, const DecodeState& state,
-                uint8_t* pixels, size_t stride, int flags) {
+                int width, int height, DecodeState& state, uint8_t* pixels,
+                size_t stride, int flags) {
   if (left < 0 || top < 0 || width <= 0 || height <= 0 ||
       left + width > state.width || top + height > state.height) {
+    state.shortfall = Damaged("its first frame lies outside the canvas");
     return false;
   }
   WebPDecoderConfig config;
@@ -185,8 +207,18 @@ bool DecodeInto(std::span<const uint8_t> bitstream, int left, int top,
   if (decoder == nullptr) return false;
   const VP8StatusCode status =
       Webp().WebPIUpdate(decoder, bitstream.data(), bitstream.size());
+  int rows = 0;  // stays 0 before the first row is out
+  if (status != VP8_STATUS_OK) {
+    Webp().WebPIDecGetRGB(decoder, &rows, nullptr, nullptr, nullptr);
+  }
   Webp().WebPIDelete(decoder);
-  return status == VP8_STATUS_OK;
+  if (status == VP8_STATUS_OK) return true;
+  // libwebp waits for more bytes when the data ends early, and reports
+  // an error when it is broken.
+  const std::string missing = MissingRows(std::clamp(rows, 0, height), height);
+  state.shortfall =
+      status == VP8_STATUS_SUSPENDED ? CutShort(missing) : Damaged(missing);
+  return false;
 }
 
 bool DecodeWebp(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
@@ -205,6 +237,19 @@ bool DecodeWebp(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
                                   frame.height, state, pixels, stride, flags);
   const bool complete = decoded && frame.complete != 0;
   Demux().WebPDemuxReleaseIterator(&frame);
+  // The frames the demuxer found whole; one cut short is not counted.
+  int whole = 0;
+  for (bool more = Demux().WebPDemuxGetFrame(data->demux, 1, &frame); more;
+       more = Demux().WebPDemuxNextFrame(&frame)) {
+    if (frame.complete != 0) ++whole;
+  }
+  Demux().WebPDemuxReleaseIterator(&frame);
+  state.frame_count = std::max(whole, 1);
+  if (decoded && !data->all_there) {
+    state.shortfall =
+        CutShort("any frames after frame " + std::to_string(whole) +
+                 " are missing or incomplete");
+  }
   return complete;
 }
 

@@ -20,9 +20,10 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPIXTRATE_FUZZ=ON -DPIXTRATE_GUI=OFF \
   -DPIXTRATE_SANITIZE=address,undefined >/dev/null
 
-# Each target's seeds: its format's folder of the suites and of fuzz/seeds.
-# The loader and the frame reader take every folder.
-declare -A folders=([jpg]=jpeg)
+# Each target's seeds: its format's folder of the suites and of fuzz/seeds
+# (JP2 files lie among the codestreams). The loader and the frame reader
+# take every folder.
+declare -A folders=([jpg]=jpeg [jp2]=j2k)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(grep -o '^build fuzz/fuzz_[a-z0-9_]*:' \

@@ -35,10 +35,12 @@ TEST(CliTest, InfoPrintsTheImageRecord) {
   const CliRun bmp = RunCli({"info", PaletteBmp()});
   EXPECT_EQ(bmp.status, 0) << bmp.err;
   EXPECT_EQ(bmp.out,
-            "width: 2\nheight: 1\ndepth: 24\nsource-depth: 8\nalpha: no\n");
+            "width: 2\nheight: 1\ndepth: 24\nsource-depth: 8\nalpha: no\n"
+            "frames: 1\n");
   const CliRun tga = RunCli({"info", AlphaTga()});
   EXPECT_EQ(tga.out,
-            "width: 1\nheight: 2\ndepth: 32\nsource-depth: 32\nalpha: yes\n");
+            "width: 1\nheight: 2\ndepth: 32\nsource-depth: 32\nalpha: yes\n"
+            "frames: 1\n");
 }
 
 TEST(CliTest, DecodeWritesPamRowsTopDown) {

@@ -102,7 +102,8 @@ TEST(BmpReaderTest, BitFieldChannelsWidenByBitReplication) {
                                              .masks = {0xF800, 0x07E0, 0x001F},
                                              .pixels = rgb565})),
                           2, 1, 24, 16, {{0, 0, kWhite}, {1, 0, 0x000400}}));
-  // 4-4-4 in a 56-byte header, and 10-10-10 in 32 bits.
+  // 4-4-4 in a 56-byte header, whose alpha mask gives the picture alpha
+  // (0 here), and 10-10-10 in 32 bits.
   Bytes rgb444;
   Put16(rgb444, 0x0F8F);
   Put16(rgb444, 0);
@@ -113,7 +114,7 @@ TEST(BmpReaderTest, BitFieldChannelsWidenByBitReplication) {
                                      .compression = 3,
                                      .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
                                      .pixels = rgb444})),
-                  1, 1, 24, 16, {{0, 0, 0xFF88FF}}));
+                  1, 1, 32, 16, {{0, 0, 0xFF88FF, 0}}));
   Bytes rgb1010102;
   Put32(rgb1010102, (0x3FFu << 20) | (0x200u << 10) | 0x003u);
   EXPECT_TRUE(CheckLoaded(
@@ -124,6 +125,63 @@ TEST(BmpReaderTest, BitFieldChannelsWidenByBitReplication) {
                          .masks = {0x3FF00000, 0x000FFC00, 0x000003FF},
                          .pixels = rgb1010102})),
       1, 1, 24, 32, {{0, 0, 0x0080FF}}));
+}
+
+// A header whose masks give an alpha channel (V4 and V5 headers, or the
+// alpha bit-field compression after a 40-byte one) keeps the alpha; without
+// an alpha mask the picture stays opaque, whatever the fourth byte holds.
+TEST(BmpReaderTest, AlphaMaskKeepsTheAlpha) {
+  Bytes bgra;
+  for (uint32_t v : {0x80102030u, 0x00FFFFFFu}) Put32(bgra, v);
+  const struct {
+    const char* name;
+    int header;
+    uint32_t compression;
+    std::vector<uint32_t> masks;
+    int depth;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"V5 with an alpha mask",
+       124,
+       3,
+       {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+       32,
+       {{0, 0, 0x302010, 0x80}, {1, 0, kWhite, 0}}},
+      {"V4 with an alpha mask",
+       108,
+       3,
+       {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+       32,
+       {{0, 0, 0x302010, 0x80}, {1, 0, kWhite, 0}}},
+      {"alpha bit fields after a 40-byte header",
+       40,
+       6,
+       {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+       32,
+       {{0, 0, 0x302010, 0x80}, {1, 0, kWhite, 0}}},
+      {"V5 without an alpha mask",
+       124,
+       3,
+       {0x00FF0000, 0x0000FF00, 0x000000FF, 0},
+       24,
+       {{0, 0, 0x302010, 255}, {1, 0, kWhite, 255}}},
+      {"V5 without bit fields",
+       124,
+       0,
+       {},
+       24,
+       {{0, 0, 0x302010, 255}, {1, 0, kWhite, 255}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(CheckLoaded(LoadBytes(MakeBmp({.header = c.header,
+                                               .width = 2,
+                                               .bpp = 32,
+                                               .compression = c.compression,
+                                               .masks = c.masks,
+                                               .pixels = bgra})),
+                            2, 1, c.depth, 32, c.probes))
+        << c.name;
+  }
 }
 
 TEST(BmpReaderTest, RunLengthCodes) {

@@ -244,7 +244,10 @@ TEST_P(GifFramesTest, FramesMatchImageMagicksCoalesce) {
     const auto same = SameFrame(ours.frames[i], (*reference)[i]);
     EXPECT_TRUE(same) << "frame " << i;
     if (same) ++matched_frames;
-    EXPECT_EQ(ours.delays[i], 10 * c.fields.frames[i].delay_cs)
+    // Browsers play an animation's delays of 0 and 10 ms as 100 ms.
+    const int stored_ms = 10 * c.fields.frames[i].delay_cs;
+    EXPECT_EQ(ours.delays[i],
+              ours.frames.size() > 1 && stored_ms <= 10 ? 100 : stored_ms)
         << "frame " << i;
     EXPECT_EQ(ours.frames[i].depth, ours.frames[0].depth);
   }

@@ -3,6 +3,9 @@
 // the logical screen, transparency deciding the depth, frames smaller than
 // the screen, local tables, interlacing, files cut short and the size
 // limits. Run: ctest -R GifDecoder
+#include <string>
+
+#include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
 #include "tests/input/animation_files.h"
 #include "tests/input/test_support.h"
@@ -138,6 +141,74 @@ TEST(GifDecoderTest, FileCutShortKeepsTheRowsItHolds) {
   EXPECT_EQ(MakeColor(bottom[2], bottom[1], bottom[0]), 0u) << "never decoded";
   gif.resize(11);
   EXPECT_FALSE(Decode(GifDecoder(), gif).accepted);
+}
+
+// What a file cut short or broken lacks is put in words for the warnings,
+// and the frames are counted as far as the file goes: the rows of a first
+// frame cut short, the frame cut short, the end record missing, and bytes
+// that are no record at all.
+TEST(GifDecoderTest, CutFileSaysWhatIsMissingAndFramesAreCounted) {
+  const int side = 64;
+  std::vector<uint8_t> noise;
+  uint64_t state = 1;
+  for (int i = 0; i < side * side; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    noise.push_back(static_cast<uint8_t>(state >> 61));
+  }
+  Bytes still =
+      MakeGif({.width = side,
+               .height = side,
+               .palette = kPalette,
+               .frames = {{.width = side, .height = side, .indices = noise}}});
+  const DecodeOutcome whole = RunDecoder(GifDecoder(), still, "still.gif");
+  ASSERT_TRUE(whole.image);
+  still.resize(still.size() / 2);
+  const DecodeOutcome cut = RunDecoder(GifDecoder(), still, "cut.gif");
+  ASSERT_TRUE(cut.image);
+  int rows = 0;
+  while (rows < side &&
+         PixelAt(*cut.image, 0, rows) == PixelAt(*whole.image, 0, rows) &&
+         PixelAt(*cut.image, 1, rows) == PixelAt(*whole.image, 1, rows)) {
+    ++rows;
+  }
+  ASSERT_GT(rows, 0);
+  EXPECT_EQ(cut.shortfall, "is cut short: in frame 1, rows " +
+                               std::to_string(rows) +
+                               " to 63 of 64 are missing");
+
+  const GifFrameFields frame = {
+      .width = 8,
+      .height = 8,
+      .indices = std::vector<uint8_t>(noise.begin(), noise.begin() + 64)};
+  const Bytes animation = MakeGif({.width = 8,
+                                   .height = 8,
+                                   .palette = kPalette,
+                                   .frames = {frame, frame, frame}});
+  ASSERT_EQ(animation.back(), 0x3B);  // the end record
+  Bytes no_end(animation.begin(), animation.end() - 1);
+  Bytes in_frame_3(animation.begin(), animation.end() - 3);
+  Bytes no_record = no_end;
+  no_record.insert(no_record.end(), {0x99, 0, 0});
+  const struct {
+    const char* name;
+    const Bytes& bytes;
+    std::string shortfall;
+  } cases[] = {
+      {"whole", animation, ""},
+      {"no end record", no_end,
+       "is cut short: any frames after frame 3 are missing"},
+      {"cut in frame 3", in_frame_3,
+       "is cut short: frame 3 is incomplete, and any frames after it are "
+       "missing"},
+      {"no record after frame 3", no_record,
+       "is damaged: any frames after frame 3 are missing"},
+  };
+  for (const auto& c : cases) {
+    const DecodeOutcome outcome = RunDecoder(GifDecoder(), c.bytes, "a.gif");
+    ASSERT_TRUE(outcome.image) << c.name;
+    EXPECT_EQ(outcome.shortfall, c.shortfall) << c.name;
+    EXPECT_EQ(outcome.frame_count, 3) << c.name;
+  }
 }
 
 // The screen is refused before anything of its size is allocated, and so

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The JPEG 2000 codestream decoder, driven directly. Run: ctest -R Jpeg2000
+// The JPEG 2000 codestream and JP2 readers, driven directly. Run: ctest -R
+// Jpeg2000
 #include <gtest/gtest.h>
 #include <openjpeg.h>
 #include <unistd.h>
@@ -25,9 +26,12 @@ struct ComponentFixture {
   std::function<int(int, int)> sample;
 };
 
-// Encodes a lossless raw codestream with OpenJPEG through a temporary file.
+// Encodes a lossless raw codestream, or with OPJ_CODEC_JP2 a JP2 file, with
+// OpenJPEG through a temporary file. A JP2 file of one or two components is
+// grey, of three or four sRGB; of two or four its last component is alpha.
 std::vector<uint8_t> EncodeJ2k(int width, int height,
-                               const std::vector<ComponentFixture>& fixtures) {
+                               const std::vector<ComponentFixture>& fixtures,
+                               OPJ_CODEC_FORMAT format = OPJ_CODEC_J2K) {
   std::vector<opj_image_cmptparm_t> params(fixtures.size());
   for (size_t c = 0; c < fixtures.size(); ++c) {
     params[c] = {};
@@ -39,9 +43,13 @@ std::vector<uint8_t> EncodeJ2k(int width, int height,
     params[c].sgnd = fixtures[c].is_signed;
   }
   opj_image_t* image = opj_image_create(
-      static_cast<OPJ_UINT32>(fixtures.size()), params.data(), OPJ_CLRSPC_SRGB);
+      static_cast<OPJ_UINT32>(fixtures.size()), params.data(),
+      fixtures.size() <= 2 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
   image->x1 = width;
   image->y1 = height;
+  if (format == OPJ_CODEC_JP2 && fixtures.size() % 2 == 0) {
+    image->comps[fixtures.size() - 1].alpha = 1;
+  }
   for (size_t c = 0; c < fixtures.size(); ++c) {
     for (OPJ_UINT32 y = 0; y < image->comps[c].h; ++y) {
       for (OPJ_UINT32 x = 0; x < image->comps[c].w; ++x) {
@@ -57,7 +65,7 @@ std::vector<uint8_t> EncodeJ2k(int width, int height,
   parameters.cp_disto_alloc = 1;
   parameters.numresolution = 1;  // the pictures here are tiny
   parameters.tcp_mct = 0;        // each component stands on its own
-  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+  opj_codec_t* codec = opj_create_compress(format);
   opj_setup_encoder(codec, &parameters, image);
   char path[] = "/tmp/pixtrate-j2k-XXXXXX";
   close(mkstemp(path));
@@ -94,6 +102,40 @@ TEST(Jpeg2000DecoderTest, ThreeAndFourComponentsLoad) {
   EXPECT_EQ(rgba.depth, 32);
   EXPECT_EQ(rgba.source_depth, 32);
   EXPECT_EQ(rgba.Bgra(0, 0), (std::array<uint8_t, 4>{3, 2, 1, 128}));
+}
+
+// JP2 files go by the boxes: grey repeats in red, green and blue, and a
+// second or fourth component is alpha.
+TEST(Jpeg2000DecoderTest, Jp2FilesOfOneToFourComponentsLoad) {
+  const ImageDecoder* jp2 = FindReader("jp2");
+  ASSERT_NE(jp2, nullptr);
+  const struct {
+    const char* name;
+    std::vector<ComponentFixture> components;
+    int depth;
+    std::array<uint8_t, 4> bgra;
+  } cases[] = {
+      {"grey", {Flat(90)}, 24, {90, 90, 90, 255}},
+      {"grey and alpha", {Flat(90), Flat(40)}, 32, {90, 90, 90, 40}},
+      {"RGB", {Flat(200), Flat(100), Flat(7)}, 24, {7, 100, 200, 255}},
+      {"RGBA", {Flat(1), Flat(2), Flat(3), Flat(128)}, 32, {3, 2, 1, 128}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> file =
+        EncodeJ2k(6, 3, c.components, OPJ_CODEC_JP2);
+    ASSERT_FALSE(file.empty());
+    EXPECT_FALSE(Decode(Jpeg2000Decoder(), file).accepted)
+        << "the codestream reader takes no boxes";
+    const Decoded decoded = Decode(*jp2, file);
+    ASSERT_TRUE(decoded.decoded);
+    EXPECT_EQ(decoded.width, 6);
+    EXPECT_EQ(decoded.height, 3);
+    EXPECT_EQ(decoded.depth, c.depth);
+    EXPECT_EQ(decoded.source_depth, 8 * static_cast<int>(c.components.size()));
+    EXPECT_EQ(decoded.Bgra(5, 2), c.bgra);
+    EXPECT_EQ(decoded.Bgra(0, 0), c.bgra);
+  }
 }
 
 TEST(Jpeg2000DecoderTest, SamplesAreBroughtToEightBitsByPrecision) {

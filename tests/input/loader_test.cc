@@ -29,8 +29,10 @@ TEST(LoaderTest, ReadersAreTriedInTheirFixedOrder) {
   EnableAllDecoders();  // a second call registers nothing more
   EnableJpegDecoder();  // nor does enabling one decoder again
   const std::vector<std::string_view> expected = {
-      "BMP",  "ICO", "JPEG 2000 codestream", "JPEG", "PNG", "TIFF", "GIF",
-      "WebP", "TGA"};
+      "BMP",       "ICO",  "JPEG 2000 codestream",
+      "JPEG 2000", "JPEG", "PNG",
+      "TIFF",      "GIF",  "WebP",
+      "TGA"};
   EXPECT_EQ(ReaderOrder(), expected);
   std::vector<std::string_view> table;
   for (const ImageDecoder* reader : ReaderTable())

@@ -4,8 +4,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
 #include "tests/input/test_support.h"
 
@@ -275,6 +278,58 @@ TEST(PngDecoderTest, FileCutInItsPixelDataKeepsItsCompleteRows) {
     }
     EXPECT_TRUE(black_row(kSide - 1));
   }
+}
+
+// Rows from the top that two decodes of the same size have alike.
+int SameRowsFromTheTop(const RasterImage& a, const RasterImage& b) {
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (PixelAt(a, x, y) != PixelAt(b, x, y)) return y;
+    }
+  }
+  return a.height;
+}
+
+// What a file cut short or broken lacks is put in words for the warnings:
+// the rows not there of a plain file, the passes of an interlaced one; a
+// whole file lacks nothing.
+TEST(PngDecoderTest, CutOrBrokenFileSaysWhatIsMissing) {
+  constexpr int kSide = 64;
+  const std::vector<uint8_t> file = EncodeStoredPng(kSide, kSide, false);
+  ASSERT_FALSE(file.empty());
+  const DecodeOutcome whole = RunDecoder(PngDecoder(), file, "whole.png");
+  ASSERT_TRUE(whole.complete);
+  EXPECT_EQ(whole.shortfall, "");
+
+  const std::vector<uint8_t> cut(file.begin(),
+                                 file.begin() + file.size() * 6 / 10);
+  const DecodeOutcome part = RunDecoder(PngDecoder(), cut, "cut.png");
+  ASSERT_TRUE(part.image);
+  const int rows = SameRowsFromTheTop(*part.image, *whole.image);
+  ASSERT_GT(rows, 0);
+  ASSERT_LT(rows, kSide);
+  EXPECT_EQ(part.shortfall, "is cut short: rows " + std::to_string(rows) +
+                                " to 63 of 64 are missing");
+
+  // A changed byte in the pixel data breaks its chunk's checksum.
+  std::vector<uint8_t> broken = file;
+  const auto idat =
+      std::search(broken.begin(), broken.end(), "IDAT", "IDAT" + 4);
+  ASSERT_NE(idat, broken.end());
+  idat[4 + (broken.end() - idat) / 2] ^= 0x55;
+  const DecodeOutcome damaged = RunDecoder(PngDecoder(), broken, "bad.png");
+  ASSERT_TRUE(damaged.image);
+  EXPECT_TRUE(damaged.shortfall.starts_with("is damaged: rows "))
+      << damaged.shortfall;
+
+  const std::vector<uint8_t> interlaced = EncodeStoredPng(kSide, kSide, true);
+  const DecodeOutcome passes = RunDecoder(
+      PngDecoder(), std::span(interlaced).first(interlaced.size() * 6 / 10),
+      "cut.png");
+  ASSERT_TRUE(passes.image);
+  EXPECT_TRUE(passes.shortfall.starts_with("is cut short: interlace passes ") &&
+              passes.shortfall.ends_with(" to 7 are incomplete"))
+      << passes.shortfall;
 }
 
 TEST(PngDecoderTest, OtherFormatsAndBadSizesAreRefused) {

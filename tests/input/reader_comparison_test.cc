@@ -5,7 +5,10 @@
 // and source depth its header implies, and the same pixels within the row's
 // tolerance, so a good file refused or left blank fails. Files left out are
 // named with the reason. Run: ctest -R ReaderComparison
+#include <algorithm>
+#include <iterator>
 #include <ostream>
+#include <string_view>
 
 #include "input/decoder_registry.h"
 #include "tests/input/test_support.h"
@@ -37,6 +40,42 @@ bool FullColourCodestream(std::span<const uint8_t> b) {
   }
   return true;
 }
+// Where `tag` first occurs in the bytes, or the end.
+size_t Find(std::span<const uint8_t> b, std::string_view tag) {
+  return static_cast<size_t>(
+      std::search(b.begin(), b.end(), tag.begin(), tag.end()) - b.begin());
+}
+
+// JP2 files in sRGB or grey without a colour profile, whose codestream holds
+// 1 to 4 components at full resolution: files in other colour spaces are
+// refused on purpose, opj_decompress applies colour profiles (which we do
+// not), and it writes subsampled components at their own size.
+bool PlainJp2(std::span<const uint8_t> b) {
+  static constexpr uint8_t kSignature[12] = {0,   0,   0,    0x0C, 'j',  'P',
+                                             ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+  if (b.size() < sizeof kSignature ||
+      !std::equal(std::begin(kSignature), std::end(kSignature), b.begin())) {
+    return false;
+  }
+  // The colour box: method 1 (enumerated), then the colour space.
+  const size_t colr = Find(b, "colr");
+  if (colr + 11 > b.size() || b[colr + 4] != 1 || b[colr + 7] != 0 ||
+      b[colr + 8] != 0 || b[colr + 9] != 0 ||
+      (b[colr + 10] != 16 && b[colr + 10] != 17)) {
+    return false;
+  }
+  const size_t cs = Find(b, "jp2c") + 4;
+  if (cs + 42 > b.size() || b[cs] != 0xFF || b[cs + 1] != 0x4F) return false;
+  const size_t components = b[cs + 40] << 8 | b[cs + 41];
+  if (components < 1 || components > 4) return false;
+  for (size_t c = 0; c < components; ++c) {
+    const size_t at = cs + 42 + 3 * c;  // precision, then dx and dy
+    if (at + 2 >= b.size() || b[at + 1] != 1 || b[at + 2] != 1) return false;
+  }
+  return true;
+}
+const ImageDecoder& Jp2Reader() { return *FindReader("jp2"); }
+
 // TIFF files of every compression but old-style JPEG (6) and the old Deflate
 // code (32946), which are refused on purpose; the code is read here from
 // the first directory, not by libtiff.
@@ -68,11 +107,13 @@ bool TiffOfReadCompression(std::span<const uint8_t> b) {
   }
   return true;  // no tag: uncompressed
 }
-// True-colour TGA of 24 or 32 bits: colour-mapped and greyscale files are
-// refused on purpose, and other depths give a black picture.
-bool TrueColourTga(std::span<const uint8_t> b) {
-  return b.size() >= 18 && (b[2] == 2 || b[2] == 10) &&
-         (b[16] == 24 || b[16] == 32);
+// True-colour TGA of 24 or 32 bits and greyscale TGA of 8 or 16 (grey and
+// alpha): colour-mapped files are refused on purpose, and other depths give
+// a black picture.
+bool ReadTga(std::span<const uint8_t> b) {
+  if (b.size() < 18) return false;
+  if (b[2] == 3 || b[2] == 11) return b[1] == 0 && (b[16] == 8 || b[16] == 16);
+  return (b[2] == 2 || b[2] == 10) && (b[16] == 24 || b[16] == 32);
 }
 
 // The largest channel difference allowed, by what the reference says.
@@ -169,6 +210,17 @@ const std::vector<ComparisonCase>& Cases() {
        .modes = {},
        .same_picture = {},
        .least_compared = 5},
+      {.name = "Jpeg2000BoxFiles",
+       .decoder = Jp2Reader,
+       .folder = "j2k",
+       .takes = PlainJp2,
+       .tool = ReferenceTool::kOpjDecompress,
+       .tolerance = Exact,
+       .alpha = Alpha::kCompared,
+       .skipped = {},
+       .modes = {},
+       .same_picture = {},
+       .least_compared = 10},
       {.name = "JpegFiles",
        .decoder = JpegDecoder,
        .folder = "jpeg",
@@ -251,7 +303,7 @@ const std::vector<ComparisonCase>& Cases() {
       {.name = "TgaFiles",
        .decoder = TgaDecoder,
        .folder = "tga",
-       .takes = TrueColourTga,
+       .takes = ReadTga,
        .tool = ReferenceTool::kPillow,
        .tolerance = Exact,
        .alpha = Alpha::kCompared,

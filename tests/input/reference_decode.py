@@ -171,7 +171,12 @@ def header_depths(data):
         return 32, 0
     if len(data) >= 18 and data[2] in (2, 10):
         return (32 if data[16] == 32 else 24), data[16]
+    if len(data) >= 18 and data[2] in (3, 11):  # grey, 16 bits with alpha
+        return (32 if data[16] == 16 else 24), data[16]
     return 0, 0
+
+
+JP2_SIGNATURE = b"\x00\x00\x00\x0cjP  \r\n\x87\n"
 
 
 def run(command):
@@ -208,10 +213,14 @@ def decode(tool, path, scratch):
             return None
     elif tool == "opj_decompress":
         out += ".png"
-        source = os.path.join(scratch, "in.j2k")
+        # It goes by the extension: JP2 files start with their signature
+        # box, codestreams with their start marker.
+        with open(path, "rb") as f:
+            boxes = f.read(12) == JP2_SIGNATURE
+        source = os.path.join(scratch, "in.jp2" if boxes else "in.j2k")
         if os.path.lexists(source):
             os.remove(source)
-        os.symlink(os.path.abspath(path), source)  # it goes by the extension
+        os.symlink(os.path.abspath(path), source)
         if run(["opj_decompress", "-allow-partial", "-quiet", "-i", source,
                 "-o", out]) != 0:
             return None

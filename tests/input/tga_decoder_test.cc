@@ -163,6 +163,72 @@ TEST(TgaDecoderTest, IdFieldAndColourMapAreSkipped) {
   }
 }
 
+// Greyscale files: 8 bits give a 24-bit grey picture, 16 bits (grey, then
+// alpha) a 32-bit one that keeps the alpha byte; run-length files give the
+// same pixels, and rows follow descriptor bit 5 as in colour files.
+TEST(TgaDecoderTest, GreyscaleFilesGiveGreyAndTheirAlpha) {
+  const struct {
+    const char* name;
+    int type, width, height, depth, descriptor;
+    Bytes data;
+    int want_depth;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"8 bits, top down",
+       3,
+       2,
+       1,
+       8,
+       0x20,
+       {0x10, 0xF0},
+       24,
+       {{0, 0, 0x101010, 255}, {1, 0, 0xF0F0F0, 255}}},
+      {"8 bits, bottom up",
+       3,
+       1,
+       2,
+       8,
+       0x00,
+       {0x01, 0x02},
+       24,
+       {{0, 0, 0x020202}, {0, 1, 0x010101}}},
+      {"8 bits, run-length",
+       11,
+       3,
+       1,
+       8,
+       0x20,
+       {0x81, 0x40, 0x00, 0x90},
+       24,
+       {{0, 0, 0x404040}, {1, 0, 0x404040}, {2, 0, 0x909090}}},
+      {"16 bits with alpha",
+       3,
+       2,
+       1,
+       16,
+       0x28,
+       {0x10, 0x80, 0xF0, 0x00},
+       32,
+       {{0, 0, 0x101010, 0x80}, {1, 0, 0xF0F0F0, 0}}},
+      {"16 bits, run-length",
+       11,
+       2,
+       1,
+       16,
+       0x28,
+       {0x81, 0x30, 0xFF},
+       32,
+       {{0, 0, 0x303030, 255}, {1, 0, 0x303030, 255}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(CheckLoaded(LoadBytes(With(TgaHeader(c.type, c.width, c.height,
+                                                     c.depth, c.descriptor),
+                                           c.data)),
+                            c.width, c.height, c.want_depth, c.depth, c.probes))
+        << c.name;
+  }
+}
+
 TEST(TgaDecoderTest, OtherTypesAndShortFilesAreRefused) {
   for (int type : {1, 3, 9, 11}) {
     LoadFailure failure;

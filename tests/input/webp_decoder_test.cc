@@ -4,7 +4,9 @@
 // the alpha flag deciding the depth, the first frame of an animation on its
 // canvas, files cut short and the size limits. Run: ctest -R WebpDecoder
 #include <cstdlib>
+#include <string>
 
+#include "input/decode_sequence.h"
 #include "input/decoder_registry.h"
 #include "tests/input/animation_files.h"
 #include "tests/input/test_support.h"
@@ -122,6 +124,59 @@ TEST(WebpDecoderTest, FileCutShortKeepsTheRowsItHolds) {
       << "never decoded";
   webp.resize(20);
   EXPECT_FALSE(Decode(WebpDecoder(), webp).accepted);
+}
+
+// What a file cut short lacks is put in words for the warnings: the rows
+// of a still file, the frames of an animation, which are counted as far as
+// they are whole. A header without picture data is refused: there is
+// nothing to show.
+TEST(WebpDecoderTest, CutFileSaysWhatIsMissingAndFramesAreCounted) {
+  const int side = 64;
+  std::vector<uint8_t> noise;
+  for (int i = 0; i < side * side * 4; ++i) {
+    noise.push_back(static_cast<uint8_t>(i * 7919 % 251));
+  }
+  Bytes still = MakeLossyWebp(side, side, noise, false);
+  const DecodeOutcome whole = RunDecoder(WebpDecoder(), still, "still.webp");
+  ASSERT_TRUE(whole.complete);
+  EXPECT_EQ(whole.shortfall, "");
+  still.resize(still.size() * 2 / 3);
+  const DecodeOutcome cut = RunDecoder(WebpDecoder(), still, "cut.webp");
+  ASSERT_TRUE(cut.image);
+  int rows = 0;
+  while (rows < side &&
+         PixelAt(*cut.image, 3, rows) == PixelAt(*whole.image, 3, rows)) {
+    ++rows;
+  }
+  ASSERT_GT(rows, 0);
+  ASSERT_LT(rows, side);
+  EXPECT_EQ(cut.shortfall, "is cut short: rows " + std::to_string(rows) +
+                               " to 63 of 64 are missing");
+
+  const WebpFrameFields frame = {
+      .width = side,
+      .height = side,
+      .rgba = std::vector<uint8_t>(noise.begin(), noise.end())};
+  const Bytes animation = MakeWebp(
+      {.width = side, .height = side, .frames = {frame, frame, frame}});
+  const DecodeOutcome all = RunDecoder(WebpDecoder(), animation, "a.webp");
+  EXPECT_EQ(all.shortfall, "");
+  EXPECT_EQ(all.frame_count, 3);
+  // Into the third frame: the first two are whole.
+  const Bytes part(animation.begin(),
+                   animation.end() - static_cast<long>(animation.size() / 6));
+  const DecodeOutcome two = RunDecoder(WebpDecoder(), part, "a.webp");
+  ASSERT_TRUE(two.image);
+  EXPECT_EQ(two.frame_count, 2);
+  EXPECT_EQ(two.shortfall,
+            "is cut short: any frames after frame 2 are missing or incomplete");
+
+  const Bytes header_only = {'R', 'I', 'F', 'F', 22,  0,   0,  0,    'W',  'E',
+                             'B', 'P', 'V', 'P', '8', 'X', 10, 0,    0,    0,
+                             0,   0,   0,   0,   31,  0,   0,  0x50, 0x48, 0};
+  const Decoded refused = Decode(WebpDecoder(), header_only);
+  EXPECT_FALSE(refused.accepted);
+  EXPECT_EQ(refused.failure, LoadFailure::kBadHeader);
 }
 
 // The canvas is refused before anything of its size is allocated.

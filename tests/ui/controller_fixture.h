@@ -58,8 +58,9 @@ class ScriptedDialogs : public Dialogs {
     EXPECT_EQ(title, "load image file");
     EXPECT_EQ(filters,
               (QStringList{"All Files (*)",
-                           "Image Files (*.bmp *.ico *.j2k *.j2c *.jpg "
-                           "*.jpeg *.png *.tiff *.tif *.gif *.webp *.tga)"}));
+                           "Image Files (*.bmp *.ico *.j2k *.j2c *.jp2 "
+                           "*.jpg *.jpeg *.png *.tiff *.tif *.gif *.webp "
+                           "*.tga)"}));
     EXPECT_EQ(selected, filters.value(1));
     open_presets.push_back(initial_path);
     WhileOpen();
