@@ -35,9 +35,16 @@ std::string ArrayNameForFile(std::string_view path) {
   if (name.size() > 1 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z') {
     name.erase(0, 1);
   }
-  // A keyword, or a name that the headers use ("int", "uint8_t").
-  if (!IsValidArrayName(name)) name += name.back() == '_' ? "1" : "_";
-  return name;
+  if (IsValidArrayName(name)) return name;
+  // A keyword, or a name that the headers use ("int", "uint8_t"): '_' after
+  // it, or a number after that when the headers use that name too
+  // ("pixtrate_draw_").
+  if (name.back() != '_') name += '_';
+  if (IsValidArrayName(name)) return name;
+  for (int n = 1;; ++n) {
+    std::string numbered = name + std::to_string(n);
+    if (IsValidArrayName(numbered)) return numbered;
+  }
 }
 
 std::vector<std::string> ArrayNamesForFiles(

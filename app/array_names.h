@@ -14,7 +14,8 @@ namespace pixtrate {
 // and without a leading '_' before a capital ("logo-big.png" -> "logo_big",
 // "8x8.bmp" -> "_8x8", "_Logo.png" -> "Logo"). A keyword of C or C++ or a
 // name that the headers use gets a '_' after it ("int.png" -> "int_",
-// "uint8_t.png" -> "uint8_t_"); a name left empty becomes "imageData".
+// "uint8_t.png" -> "uint8_t_"), and a number after that where the headers
+// use that name too; a name left empty becomes "imageData".
 // The result always passes IsValidArrayName.
 std::string ArrayNameForFile(std::string_view path);
 

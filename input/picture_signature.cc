@@ -14,7 +14,7 @@ using std::literals::string_view_literals::operator""sv;
 // bytes further on. None can begin C text: each holds a byte that is no
 // character of it, or letters that no declaration or comment starts with.
 struct Signature {
-  const ImageDecoder& (*reader)();
+  std::string_view reader;  // the reader table row's key, its first suffix
   std::string_view start;
   size_t later_at = 0;
   std::string_view later = {};
@@ -23,18 +23,19 @@ struct Signature {
 constexpr Signature kSignatures[] = {
     // "BM" alone could start a word; its reserved fields are 0 in every
     // writer's files.
-    {BmpDecoder, "BM"sv, 6, "\0\0\0\0"sv},
-    {IconDecoder, "\0\0\1\0"sv},
-    {Jpeg2000Decoder, "\xFF\x4F\xFF\x51"sv},
-    {JpegDecoder, "\xFF\xD8\xFF"sv},
-    {PngDecoder, "\x89PNG\r\n\x1A\n"sv},
-    {TiffDecoder, "II*\0"sv},
-    {TiffDecoder, "MM\0*"sv},
-    {TiffDecoder, "II+\0"sv},  // BigTIFF
-    {TiffDecoder, "MM\0+"sv},
-    {GifDecoder, "GIF87a"sv},
-    {GifDecoder, "GIF89a"sv},
-    {WebpDecoder, "RIFF"sv, 8, "WEBP"sv},
+    {"bmp", "BM"sv, 6, "\0\0\0\0"sv},
+    {"ico", "\0\0\1\0"sv},
+    {"j2k", "\xFF\x4F\xFF\x51"sv},
+    {"jp2", "\0\0\0\x0CjP  \r\n\x87\n"sv},
+    {"jpg", "\xFF\xD8\xFF"sv},
+    {"png", "\x89PNG\r\n\x1A\n"sv},
+    {"tiff", "II*\0"sv},
+    {"tiff", "MM\0*"sv},
+    {"tiff", "II+\0"sv},  // BigTIFF
+    {"tiff", "MM\0+"sv},
+    {"gif", "GIF87a"sv},
+    {"gif", "GIF89a"sv},
+    {"webp", "RIFF"sv, 8, "WEBP"sv},
 };
 
 consteval bool FitTheLeadingBytes() {
@@ -63,7 +64,7 @@ const ImageDecoder* PictureBySignature(std::span<const uint8_t> leading) {
     if (Holds(leading, 0, signature.start) &&
         (signature.later.empty() ||
          Holds(leading, signature.later_at, signature.later))) {
-      return &signature.reader();
+      return FindReader(signature.reader);
     }
   }
   return nullptr;

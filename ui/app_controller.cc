@@ -343,6 +343,15 @@ void AppController::Load(const QString& path) {
   }
   const int count = reader->FrameCount();
   TakeNewPicture(std::move(first), count, path);
+  // What a damaged file lacks is said once its picture shows what could be
+  // read, as the command line warns of it.
+  if (const std::string& shortfall = reader->report().shortfall;
+      !shortfall.empty()) {
+    dialogs_.ShowError(kLoadTitle,
+                       QStringLiteral("The file\n%1\n%2.\n\nThe picture shows "
+                                      "what could be read.")
+                           .arg(path, QString::fromStdString(shortfall)));
+  }
   frames_path_ = path;
   if (count > 1) frames_ = std::move(reader);
 }

@@ -35,7 +35,7 @@ TEST(CliPartsTest, ArrayNamesFromFileNames) {
       {"uint8_t.bmp", "uint8_t_"},
       {"SREG.png", "SREG_"},
       {"memcpy_P.png", "memcpy_P_"},
-      {"pixtrate_draw.png", "pixtrate_draw_"},
+      {"pixtrate_draw.png", "pixtrate_draw_1"},  // pixtrate_draw_ is taken too
       {"PIXTRATE_IMAGE_H_.png", "PIXTRATE_IMAGE_H_1"},
       {"-.png", "_"},
   };

@@ -609,6 +609,7 @@ TEST_F(CliReadTest, NamesAPictureFileForWhatItIs) {
       {"bmp", "bmp", "it is a BMP picture: use convert"},
       {"ico", "ico", "it is an ICO picture: use convert"},
       {"j2k", "j2k", "it is a JPEG 2000 codestream picture: use convert"},
+      {"jp2", "jp2", "it is a JPEG 2000 picture: use convert"},
       {"jpg", "jpg", "it is a JPEG picture: use convert"},
       {"png", "png", "it is a PNG picture: use convert"},
       {"tiff", "tiff", "it is a TIFF picture: use convert"},

@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -175,6 +176,32 @@ TEST_F(AppControllerTest, AFailedLoadKeepsThePreviousPictureAndSaysWhy) {
   Type(window().width_field(), "61");
   WaitForResize();
   EXPECT_EQ(controller_.images().GetImageWidth(WorkingImage), 61);
+}
+
+// A file cut short loads what could be read, and the window says what is
+// missing, as the command line warns of it.
+TEST_F(AppControllerTest, AFileCutShortLoadsAndSaysWhatIsMissing) {
+  QImage noise(40, 30, QImage::Format_RGB888);
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x) {
+      noise.setPixel(x, y, qRgb((x * 97 + y * 31) & 255, (x * y) & 255, y * 7));
+    }
+  }
+  const QString path = dir_.filePath("cut.png");
+  ASSERT_TRUE(noise.save(path, "PNG"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+  file.close();
+  dialogs_.errors_expected = true;
+  controller_.LoadFile(path);
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.error_titles[0], "load image file");
+  EXPECT_TRUE(dialogs_.errors[0].contains(path));
+  EXPECT_TRUE(dialogs_.errors[0].contains("cut short"))
+      << dialogs_.errors[0].toStdString();
+  EXPECT_EQ(Text(ControlId::kWidthField), "40");
+  EXPECT_EQ(Text(ControlId::kHeightField), "30");
 }
 
 TEST_F(AppControllerTest, ALargeLoadIsConvertedWholeAndClampedOnResize) {

@@ -40,10 +40,10 @@ TEST(OpenDialogFilterTest, ImageFilesShowEveryFormatTheLoaderReads) {
   for (const char* name :
        {"picture.bmp", "ICON.ICO", "app.ico", "frame.j2k", "FRAME.J2C",
         "photo.jpg", "photo.JPEG", "logo.png", "scan.tif", "scan.TIFF",
-        "anim.gif", "Clip.WebP", "sprite.tga"}) {
+        "anim.gif", "Clip.WebP", "sprite.tga", "movie.jp2"}) {
     EXPECT_TRUE(QDir::match(patterns, name)) << name;
   }
-  for (const char* name : {"movie.jp2", "notes.txt", "icon.ico.bak"}) {
+  for (const char* name : {"notes.txt", "icon.ico.bak"}) {
     EXPECT_FALSE(QDir::match(patterns, name)) << name;
   }
 }
