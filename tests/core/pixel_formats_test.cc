@@ -596,7 +596,7 @@ TEST(FormatRuleTest, UnsuitablePairsAreRefusedByName) {
     options.format = format.value;
     options.layout = format.DefaultLayout();
     options.dither = Dither::kBayer;
-    EXPECT_EQ(OptionsProblem(options).empty(), format.takes_bayer)
+    EXPECT_EQ(OptionsProblem(options).empty(), format.Takes(Dither::kBayer))
         << format.name;
     options.dither = Dither::kNone;
     options.invert = true;
