@@ -26,10 +26,15 @@ template <int kCount, typename F>
   (std::make_integer_sequence<int, kCount>());
 }
 
-// What the loops need to know of kMethod's kernel, all at compile time.
+// The kernel of a method that has one, as a template argument.
 template <Dither kMethod>
+constexpr const DiffusionKernel& KernelOf() {
+  return *DitherOf(kMethod).kernel;
+}
+
+// What the loops need to know of a kernel, all at compile time.
+template <const DiffusionKernel& kKernel>
 struct KernelShape {
-  static constexpr const DiffusionKernel& kKernel = *DitherOf(kMethod).kernel;
   static constexpr int kDivisor = kKernel.divisor;
 
   static constexpr int Extent(int sign, bool rows) {
@@ -116,20 +121,20 @@ struct alignas(EntryAlignment<kKept>()) DiffusionEntry {
   uint16_t value;
 };
 
-template <Dither kMethod>
-using EntryOf = DiffusionEntry<KernelShape<kMethod>::kKept>;
+template <const DiffusionKernel& kKernel>
+using EntryOf = DiffusionEntry<KernelShape<kKernel>::kKept>;
 
-template <Dither kMethod>
-EntryOf<kMethod> MakeEntry(int value, int d) {
-  using Shape = KernelShape<kMethod>;
-  EntryOf<kMethod> entry{};
+template <const DiffusionKernel& kKernel>
+EntryOf<kKernel> MakeEntry(int value, int d) {
+  using Shape = KernelShape<kKernel>;
+  EntryOf<kKernel> entry{};
   entry.value = static_cast<uint16_t>(value);
   for (int i = 0; i < Shape::kKept; ++i) {
     entry.shares[static_cast<size_t>(i)] = static_cast<int16_t>(
         d * Shape::kKeptParts[static_cast<size_t>(i)] / Shape::kDivisor);
   }
   entry.right_step = d * Shape::kRightParts / Shape::kDivisor *
-                     static_cast<int32_t>(sizeof(EntryOf<kMethod>));
+                     static_cast<int32_t>(sizeof(EntryOf<kKernel>));
   return entry;
 }
 
@@ -156,9 +161,9 @@ int LargestError(int top, ErrorOf error_of) {
 // from this row is known: stored into the farthest row, which nothing has
 // reached yet, and added to the nearer ones. Cells of one row lie kStride
 // apart.
-template <Dither kMethod, typename Cell, int kStride = 1>
+template <const DiffusionKernel& kKernel, typename Cell, int kStride = 1>
 class ErrorWindow {
-  using Shape = KernelShape<kMethod>;
+  using Shape = KernelShape<kKernel>;
 
  public:
   static constexpr int kLeft = Shape::kLeft;

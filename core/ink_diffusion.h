@@ -178,8 +178,8 @@ class InkChannels {
 
 template <Dither kMethod>
 class InkDiffusion {
-  using Shape = KernelShape<kMethod>;
-  using Window = ErrorWindow<kMethod, InkLanes>;
+  using Shape = KernelShape<KernelOf<kMethod>()>;
+  using Window = ErrorWindow<KernelOf<kMethod>(), InkLanes>;
 
   // Why 32 bits hold every error. A pixel's error d = v - p has |d| <= 255
   // + what it received, since its channel and the ink's both lie in

@@ -143,9 +143,9 @@ class Rgb565Ordered : public PixelShapedDecider<Rgb565Ordered<kMethod>>,
 template <Dither kMethod>
 class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
                         Rgb565Values {
-  using Shape = KernelShape<kMethod>;
-  using Entry = EntryOf<kMethod>;
-  using Window = ErrorWindow<kMethod, int, 3>;
+  using Shape = KernelShape<KernelOf<kMethod>()>;
+  using Entry = EntryOf<KernelOf<kMethod>()>;
+  using Window = ErrorWindow<KernelOf<kMethod>(), int, 3>;
 
  public:
   explicit Rgb565Diffusion(const DeciderSetup& setup)
@@ -160,7 +160,7 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
       tables_[t].resize(static_cast<size_t>(256 + 2 * e));
       for (int v = -e; v <= 255 + e; ++v) {
         tables_[t][static_cast<size_t>(v + e)] =
-            MakeEntry<kMethod>(ChannelLevel(v, m), error_of(v));
+            MakeEntry<KernelOf<kMethod>()>(ChannelLevel(v, m), error_of(v));
       }
     }
     for (std::vector<int>& row : rows_) {

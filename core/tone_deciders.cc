@@ -175,9 +175,9 @@ class ToneOrdered : public PixelShapedDecider<ToneOrdered<kMethod>>,
 template <Dither kMethod>
 class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
                       ToneValues {
-  using Shape = KernelShape<kMethod>;
-  using Entry = EntryOf<kMethod>;
-  using Window = ErrorWindow<kMethod, int>;
+  using Shape = KernelShape<KernelOf<kMethod>()>;
+  using Entry = EntryOf<KernelOf<kMethod>()>;
+  using Window = ErrorWindow<KernelOf<kMethod>(), int>;
 
  public:
   explicit ToneDiffusion(const DeciderSetup& setup)
@@ -191,7 +191,7 @@ class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
     table_.resize(static_cast<size_t>(kWhiteTone + 1 + 2 * max_error_));
     for (int v = -max_error_; v <= kWhiteTone + max_error_; ++v) {
       table_[static_cast<size_t>(v + max_error_)] =
-          MakeEntry<kMethod>(scale.Diffused(v), error_of(v));
+          MakeEntry<KernelOf<kMethod>()>(scale.Diffused(v), error_of(v));
     }
     for (std::vector<int>& row : rows_) {
       row.assign(static_cast<size_t>(setup.width) + 2 * Shape::kMargin, 0);
