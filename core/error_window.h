@@ -159,8 +159,8 @@ int LargestError(int top, ErrorOf error_of) {
 // themselves), and those for the cells of the rows below that are still
 // receiving. A cell below is written once, when the last share it gets
 // from this row is known: stored into the farthest row, which nothing has
-// reached yet, and added to the nearer ones. Cells of one row lie kStride
-// apart.
+// reached yet, and added to the nearer ones. Neighbouring cells of one row
+// lie kStride apart.
 template <const DiffusionKernel& kKernel, typename Cell, int kStride = 1>
 class ErrorWindow {
   using Shape = KernelShape<kKernel>;
@@ -180,7 +180,9 @@ class ErrorWindow {
   }
 
   // Takes the shares of pixel x: share_of(integral_constant<parts>) is its
-  // share of `parts`. `at` is the index of cell x - kLeft in each row below.
+  // share of `parts`. `at` is the index of cell x - kLeft in each row below
+  // (the cells of one pixel's channels lie side by side, so one set of rows
+  // serves every channel, each at its own index).
   template <typename ShareOf>
   [[gnu::always_inline]] void Send(ShareOf share_of, const BelowRows& rows,
                                    ptrdiff_t at) {
@@ -201,7 +203,7 @@ class ErrorWindow {
           cells[i] += share_of(std::integral_constant<int, parts>{});
         }
       });
-      Deliver<dy>(rows[r][at * kStride], cells[0]);
+      Deliver<dy>(rows[r][at], cells[0]);
       Unrolled<Shape::kSpan - 1>([&](auto i) { cells[i] = cells[i + 1]; });
       cells[Shape::kSpan - 1] = Cell{};
     });
@@ -212,7 +214,7 @@ class ErrorWindow {
   void Finish(const BelowRows& rows, ptrdiff_t at) {
     Unrolled<Shape::kBelow>([&](auto r) {
       Unrolled<Shape::kSpan - 1>([&](auto i) {
-        Deliver<r + 1>(rows[r][(at + i) * kStride], below_[r][i]);
+        Deliver<r + 1>(rows[r][at + i * kStride], below_[r][i]);
       });
     });
   }

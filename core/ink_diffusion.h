@@ -242,8 +242,10 @@ template <Dither kMethod>
 template <int kBytesPerPixel, bool kBlend, unsigned kInk>
 void InkDiffusion<kMethod>::Diffuse(const uint8_t* source, int k,
                                     uint16_t* values) {
-  using namespace ink_lanes;
-  static constexpr SumLanes kSums = SumLanesFor(kInk);
+  using ink_lanes::Broadcast, ink_lanes::FourBytes, ink_lanes::kFull,
+      ink_lanes::kThree, ink_lanes::LanesOf, ink_lanes::Share,
+      ink_lanes::SignBits, ink_lanes::SumLanes;
+  static constexpr SumLanes kSums = ink_lanes::SumLanesFor(kInk);
   constexpr int kInked = kSums.inked, kLacking = kSums.lacking,
                 kAll = kSums.all;
   constexpr int kParts = Shape::kRightParts, kDivisor = Shape::kDivisor;

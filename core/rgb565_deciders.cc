@@ -174,11 +174,9 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
     const int width = width_;  // `values` may alias any member
     const int k = background_;
     const int* const here = rows_[0].data() + 3 * Shape::kMargin;
-    typename Window::BelowRows below_r, below_g, below_b;
-    for (size_t r = 0; r < below_r.size(); ++r) {
-      below_r[r] = rows_[r + 1].data() + 3 * Shape::kMargin;
-      below_g[r] = below_r[r] + 1;
-      below_b[r] = below_r[r] + 2;
+    typename Window::BelowRows below;
+    for (size_t r = 0; r < below.size(); ++r) {
+      below[r] = rows_[r + 1].data() + 3 * Shape::kMargin;
     }
     const auto* const five =
         reinterpret_cast<const char*>(tables_[0].data() + errors_[0]);
@@ -188,9 +186,10 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
     // Each channel's share for the pixel on the right, in bytes of its
     // table.
     ptrdiff_t right_r = 0, right_g = 0, right_b = 0;
+    // Channel c of pixel x: its cells below are at 3 (x - kLeft) + c.
     const auto decide = [&](const char* table, Window& window, ptrdiff_t& right,
-                            const typename Window::BelowRows& below, int x,
-                            int value) __attribute__((always_inline)) {
+                            ptrdiff_t at, int value)
+        __attribute__((always_inline)) {
       const ptrdiff_t v = value + window.Ahead();
       const Entry& entry = *reinterpret_cast<const Entry*>(
           table + v * static_cast<ptrdiff_t>(sizeof(Entry)) + right);
@@ -200,20 +199,21 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
             constexpr int kSlot = Shape::SlotOf(parts);
             return int{entry.shares[kSlot]};
           },
-          below, x - Shape::kLeft);
+          below, at);
       return unsigned{entry.value};
     };
     for (int x = 0; x < width; ++x) {
       const uint8_t* const pixel = source + x * kBytesPerPixel;
       const int* const from_above = here + 3 * x;
+      const ptrdiff_t at = 3 * (x - Shape::kLeft);
       const unsigned r =
-          decide(five, window_r, right_r, below_r, x,
+          decide(five, window_r, right_r, at,
                  BlendedChannel<kBlend>(pixel, 2, k) + from_above[0]);
       const unsigned g =
-          decide(six, window_g, right_g, below_g, x,
+          decide(six, window_g, right_g, at + 1,
                  BlendedChannel<kBlend>(pixel, 1, k) + from_above[1]);
       const unsigned b =
-          decide(five, window_b, right_b, below_b, x,
+          decide(five, window_b, right_b, at + 2,
                  BlendedChannel<kBlend>(pixel, 0, k) + from_above[2]);
       values[x] = WordOf(r, g, b);
     }
@@ -221,9 +221,10 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
     if (flip_ != 0) {
       for (int x = 0; x < width; ++x) values[x] ^= flip_;
     }
-    window_r.Finish(below_r, width - Shape::kLeft);
-    window_g.Finish(below_g, width - Shape::kLeft);
-    window_b.Finish(below_b, width - Shape::kLeft);
+    const ptrdiff_t end = 3 * (width - Shape::kLeft);
+    window_r.Finish(below, end);
+    window_g.Finish(below, end + 1);
+    window_b.Finish(below, end + 2);
     std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
     this->template PaintRow<kBytesPerPixel>(source, target, values);
   }

@@ -90,8 +90,10 @@ inline void Paint(const uint8_t* source, uint8_t* target, uint32_t color) {
     const uint32_t word = color | (uint32_t{source[3]} << 24);
     std::memcpy(target, &word, 4);
   } else {
-    target[0] = static_cast<uint8_t>(color);
-    target[1] = static_cast<uint8_t>(color >> 8);
+    // Two stores, not three: the byte stores made the loops that paint as
+    // they decide take an instruction more a pixel.
+    const auto low = static_cast<uint16_t>(color);
+    std::memcpy(target, &low, 2);
     target[2] = static_cast<uint8_t>(color >> 16);
   }
 }

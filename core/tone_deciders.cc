@@ -69,31 +69,19 @@ class ToneValues {
   }
 
  protected:
-  // Decides each pixel by decide(tone), which gives the value written, and
-  // paints it in the same loop: the reads and writes run alongside the
-  // decisions instead of in passes of their own. Painting is a loop of its
-  // own when nothing is painted: it costs as much as the decision.
-  template <int kBytesPerPixel, bool kBlend, typename Decide>
-  [[gnu::always_inline]] void EachPixel(const uint8_t* source, uint8_t* target,
-                                        uint16_t* values, Decide decide) {
-    const int width = width_;  // `values` may alias any member
-    const int k = background_;
-    const auto run = [&]<bool kPaint>() {
-      const uint32_t* const paint = paint_.data();
-      for (int x = 0; x < width; ++x) {
-        const uint16_t w = decide(x, RawTone<kBlend>(source, k));
-        values[x] = w;
-        if constexpr (kPaint) {
-          Paint<kBytesPerPixel>(source, target, paint[w]);
-          target += kBytesPerPixel;
-        }
-        source += kBytesPerPixel;
-      }
-    };
+  // Each decider's loop, Pixels<kBytesPerPixel, kBlend, kPaint>, reads a
+  // pixel, decides it and paints it in one pass: the reads and writes run
+  // alongside the decisions instead of in passes of their own. Painting is
+  // compiled out when nothing is painted: it costs as much as the decision.
+  template <int kBytesPerPixel, bool kBlend, typename Decider>
+  static void ByTarget(Decider& decider, const uint8_t* source, uint8_t* target,
+                       uint16_t* values) {
     if (target != nullptr) {
-      run.template operator()<true>();
+      decider.template Pixels<kBytesPerPixel, kBlend, true>(source, target,
+                                                            values);
     } else {
-      run.template operator()<false>();
+      decider.template Pixels<kBytesPerPixel, kBlend, false>(source, target,
+                                                             values);
     }
   }
 
@@ -115,13 +103,27 @@ class TonePlain : public PixelShapedDecider<TonePlain>, ToneValues {
   }
   template <int kBytesPerPixel, bool kBlend>
   void Row(const uint8_t* source, uint8_t* target, uint16_t* values) {
+    ByTarget<kBytesPerPixel, kBlend>(*this, source, target, values);
+  }
+  template <int kBytesPerPixel, bool kBlend, bool kPaint>
+  void Pixels(const uint8_t* source, uint8_t* target, uint16_t* values) {
+    const int width = width_;  // `values` may alias any member
+    const int k = background_;
     const uint16_t* const plain = plain_.data();
-    EachPixel<kBytesPerPixel, kBlend>(source, target, values,
-                                      [&](int, int s) { return plain[s]; });
+    const uint32_t* const paint = paint_.data();
+    for (int x = 0; x < width; ++x) {
+      const uint16_t w = plain[RawTone<kBlend>(source, k)];
+      values[x] = w;
+      if constexpr (kPaint) {
+        Paint<kBytesPerPixel>(source, target, paint[w]);
+        target += kBytesPerPixel;
+      }
+      source += kBytesPerPixel;
+    }
   }
 
  private:
-  std::array<uint16_t, kWhiteTone + 1> plain_;
+  std::vector<uint16_t> plain_ = std::vector<uint16_t>(kWhiteTone + 1);
 };
 
 // Ordered dithering: the value written for every tone at each cell of the
@@ -148,16 +150,30 @@ class ToneOrdered : public PixelShapedDecider<ToneOrdered<kMethod>>,
   }
   template <int kBytesPerPixel, bool kBlend>
   void Row(const uint8_t* source, uint8_t* target, uint16_t* values) {
+    this->template ByTarget<kBytesPerPixel, kBlend>(*this, source, target,
+                                                    values);
+    ++y_;
+  }
+  template <int kBytesPerPixel, bool kBlend, bool kPaint>
+  void Pixels(const uint8_t* source, uint8_t* target, uint16_t* values) {
+    const int width = width_;
+    const int k = background_;
+    const uint32_t* const paint = paint_.data();
     const uint16_t* columns[kSide];
     for (int i = 0; i < kSide; ++i) {
       columns[i] = by_cell_.data() +
                    kMatrix.cells[static_cast<size_t>(y_ % kSide * kSide + i)] *
                        (kWhiteTone + 1);
     }
-    this->template EachPixel<kBytesPerPixel, kBlend>(
-        source, target, values,
-        [&](int x, int s) { return columns[x % kSide][s]; });
-    ++y_;
+    for (int x = 0; x < width; ++x) {
+      const uint16_t w = columns[x % kSide][RawTone<kBlend>(source, k)];
+      values[x] = w;
+      if constexpr (kPaint) {
+        Paint<kBytesPerPixel>(source, target, paint[w]);
+        target += kBytesPerPixel;
+      }
+      source += kBytesPerPixel;
+    }
   }
 
  private:
@@ -200,6 +216,16 @@ class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
 
   template <int kBytesPerPixel, bool kBlend>
   void Row(const uint8_t* source, uint8_t* target, uint16_t* values) {
+    this->template ByTarget<kBytesPerPixel, kBlend>(*this, source, target,
+                                                    values);
+    // The row below, now complete in every cell, becomes this row, and
+    // this spent row the farthest, which is stored before it is added to.
+    std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
+  }
+  template <int kBytesPerPixel, bool kBlend, bool kPaint>
+  void Pixels(const uint8_t* source, uint8_t* target, uint16_t* values) {
+    const int width = width_;
+    const int k = background_;
     const int* const here = rows_[0].data() + Shape::kMargin;
     typename Window::BelowRows below;
     for (size_t r = 0; r < below.size(); ++r) {
@@ -208,28 +234,31 @@ class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
     const auto* const entries =
         reinterpret_cast<const char*>(table_.data() + max_error_);
     const uint16_t* const written = written_.data();
+    const uint32_t* const paint = paint_.data();
     Window window;
     // In bytes of the table, 64-bit: no scaling and no sign extension on
     // the serial path.
     ptrdiff_t right = 0;
-    this->template EachPixel<kBytesPerPixel, kBlend>(
-        source, target, values, [&](int x, int s) {
-          const ptrdiff_t v = s + here[x] + window.Ahead();
-          const Entry& entry = *reinterpret_cast<const Entry*>(
-              entries + v * static_cast<ptrdiff_t>(sizeof(Entry)) + right);
-          right = entry.right_step;
-          window.Send(
-              [&](auto parts) {
-                constexpr int kSlot = Shape::SlotOf(parts);
-                return int{entry.shares[kSlot]};
-              },
-              below, x - Shape::kLeft);
-          return written[entry.value];
-        });
-    window.Finish(below, this->width_ - Shape::kLeft);
-    // The row below, now complete in every cell, becomes this row, and
-    // this spent row the farthest, which is stored before it is added to.
-    std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
+    for (int x = 0; x < width; ++x) {
+      const ptrdiff_t v = RawTone<kBlend>(source, k) + here[x] + window.Ahead();
+      const Entry& entry = *reinterpret_cast<const Entry*>(
+          entries + v * static_cast<ptrdiff_t>(sizeof(Entry)) + right);
+      right = entry.right_step;
+      window.Send(
+          [&](auto parts) {
+            constexpr int kSlot = Shape::SlotOf(parts);
+            return int{entry.shares[kSlot]};
+          },
+          below, x - Shape::kLeft);
+      const uint16_t w = written[entry.value];
+      values[x] = w;
+      if constexpr (kPaint) {
+        Paint<kBytesPerPixel>(source, target, paint[w]);
+        target += kBytesPerPixel;
+      }
+      source += kBytesPerPixel;
+    }
+    window.Finish(below, width - Shape::kLeft);
   }
 
  private:
