@@ -39,6 +39,11 @@ struct OrderedMatrix {
   std::span<const uint8_t> cells;
 };
 
+// What kind of method a row is. Every format kind's deciders are chosen
+// by it at compile time, and a kind that one of them does not know fails
+// to build there.
+enum class DitherKind { kNearest, kDiffusion, kOrdered };
+
 // One row per dithering method. A row is what the method is: its kernel,
 // its matrix, or neither (the nearest value); the deciders are made from
 // the row, so a new method is a new row here.
@@ -46,8 +51,9 @@ struct DitherRow {
   Dither value;
   std::string_view name;
   std::string_view help;
-  const DiffusionKernel* kernel;  // error diffusion
-  const OrderedMatrix* matrix;    // ordered dithering
+  DitherKind kind;
+  const DiffusionKernel* kernel;  // kDiffusion
+  const OrderedMatrix* matrix;    // kOrdered
 };
 
 inline constexpr ErrorShare kFloydSteinbergShares[] = {
@@ -84,17 +90,17 @@ inline constexpr std::array<uint8_t, 64> kBayer8Cells = BayerCells<8>();
 inline constexpr OrderedMatrix kBayer8Matrix{8, kBayer8Cells};
 
 inline constexpr DitherRow kDitherRows[] = {
-    {Dither::kNone, "none", "each pixel rounded to the nearest value", nullptr,
-     nullptr},
+    {Dither::kNone, "none", "each pixel rounded to the nearest value",
+     DitherKind::kNearest, nullptr, nullptr},
     {Dither::kFloydSteinberg, "floyd-steinberg",
      "Floyd-Steinberg error diffusion: smooth shades for photos",
-     &kFloydSteinbergKernel, nullptr},
+     DitherKind::kDiffusion, &kFloydSteinbergKernel, nullptr},
     {Dither::kAtkinson, "atkinson",
      "Atkinson error diffusion: more contrast, lighter shades",
-     &kAtkinsonKernel, nullptr},
+     DitherKind::kDiffusion, &kAtkinsonKernel, nullptr},
     {Dither::kBayer, "bayer",
-     "an 8 x 8 Bayer matrix: an even pattern that suits animations", nullptr,
-     &kBayer8Matrix},
+     "an 8 x 8 Bayer matrix: an even pattern that suits animations",
+     DitherKind::kOrdered, nullptr, &kBayer8Matrix},
 };
 
 constexpr const DitherRow& DitherOf(Dither dither) {
@@ -118,14 +124,15 @@ constexpr DitherSet DithersWhere(Keep keep) {
 inline constexpr DitherSet kEveryDither =
     DithersWhere([](const DitherRow&) { return true; });
 // The methods that decide each pixel by its colour (and error) alone.
-inline constexpr DitherSet kDithersWithoutMatrix =
-    DithersWhere([](const DitherRow& row) { return row.matrix == nullptr; });
+inline constexpr DitherSet kDithersWithoutMatrix = DithersWhere(
+    [](const DitherRow& row) { return row.kind != DitherKind::kOrdered; });
 
 namespace dither_checks {
 
-// Each row is one kind of method, and each kernel and matrix is one the
-// deciders can use: a kernel shares at most the whole error, only with
-// pixels not yet visited, and a matrix holds each of its thresholds once.
+// Each row carries what its kind needs and nothing else, and each kernel
+// and matrix is one the deciders can use: a kernel shares at most the whole
+// error, only with pixels not yet visited, and a matrix holds each of its
+// thresholds once.
 constexpr bool KernelFits(const DiffusionKernel& kernel) {
   int parts = 0, ahead = 0;
   for (const ErrorShare& share : kernel.shares) {
@@ -155,15 +162,17 @@ constexpr bool MatrixFits(const OrderedMatrix& matrix) {
 }
 constexpr bool RowsFit() {
   for (const DitherRow& row : kDitherRows) {
-    if (row.kernel != nullptr && row.matrix != nullptr) return false;
-    if (row.kernel != nullptr && !KernelFits(*row.kernel)) return false;
-    if (row.matrix != nullptr && !MatrixFits(*row.matrix)) return false;
+    const bool diffusion = row.kind == DitherKind::kDiffusion;
+    const bool ordered = row.kind == DitherKind::kOrdered;
+    if ((row.kernel != nullptr) != diffusion) return false;
+    if ((row.matrix != nullptr) != ordered) return false;
+    if (diffusion && !KernelFits(*row.kernel)) return false;
+    if (ordered && !MatrixFits(*row.matrix)) return false;
   }
   return true;
 }
 static_assert(RowsFit());
-static_assert(DitherOf(Dither::kNone).kernel == nullptr &&
-              DitherOf(Dither::kNone).matrix == nullptr);
+static_assert(DitherOf(Dither::kNone).kind == DitherKind::kNearest);
 
 }  // namespace dither_checks
 }  // namespace pixtrate

@@ -142,17 +142,8 @@ inline InkLanes Share(InkLanes v, InkLanes negative) {
 
 }  // namespace ink_lanes
 
-// Error diffusion for the formats of a black and a colour ink on white:
-// each pixel becomes whichever of white, black and the ink lies nearest to
-// its colour plus the error it has received, by squared distance (ties go
-// to white, then black), and each channel's error is spread as one tone's
-// is, by kMethod's shares, each truncated toward zero as C divides.
-//
-// A pixel's three channels travel together in one vector of 32-bit lanes,
-// so that the error of all three is one step of arithmetic. The inks do not
-// span the colours (no mix of white, black and red makes green), so what
-// they cannot make is passed on and keeps growing; 32 bits still hold it
-// exactly for every picture there can be (the bound is below).
+// Which inks the planes deciders know: their decision is compiled for each
+// ink's channels.
 class InkChannels {
  public:
   // The channels of an ink that are 255, as stored: bit 0 blue, 1 green,
@@ -166,7 +157,7 @@ class InkChannels {
     }
     return full;
   }
-  // The decision is compiled for each ink's channels: red and yellow.
+  // Red and yellow.
   static constexpr std::array<unsigned, 2> kInks = {0b100, 0b110};
   static constexpr bool Takes(ColorValue ink) {
     for (unsigned full : kInks) {
@@ -176,6 +167,17 @@ class InkChannels {
   }
 };
 
+// Error diffusion for the formats of a black and a colour ink on white:
+// each pixel becomes whichever of white, black and the ink lies nearest to
+// its colour plus the error it has received, by squared distance (ties go
+// to white, then black), and each channel's error is spread as one tone's
+// is, by kMethod's shares, each truncated toward zero as C divides.
+//
+// A pixel's three channels travel together in one vector of 32-bit lanes,
+// so that the error of all three is one step of arithmetic. The inks do not
+// span the colours (no mix of white, black and red makes green), so what
+// they cannot make is passed on and keeps growing; 32 bits still hold it
+// exactly for every picture there can be (the bound is below).
 template <Dither kMethod>
 class InkDiffusion {
   using Shape = KernelShape<KernelOf<kMethod>()>;
@@ -192,8 +194,10 @@ class InkDiffusion {
        1) /
       (Shape::kDivisor - Shape::kAheadParts) * kMaxImageSide;
   // A share is taken of a multiple of v - p, with |v| <= 255 + the
-  // largest error, and the decision adds three channels of v.
-  static_assert(Shape::kMostParts * (kLargestError + 2 * 255) + 255 <
+  // largest error, raised by less than the divisor; the decision adds
+  // three channels of v.
+  static_assert(Shape::kMostParts * (kLargestError + 2 * 255) +
+                    Shape::kDivisor <
                 INT32_MAX);
   static_assert(3 * (kLargestError + 255) < INT32_MAX);
 

@@ -94,12 +94,13 @@ class PlanesDiffusion : public PixelShapedDecider<PlanesDiffusion<kMethod>>,
 // checks it when it builds).
 template <Dither kMethod>
 constexpr RowDeciderMaker MakerFor() {
-  constexpr const DitherRow& method = DitherOf(kMethod);
-  if constexpr (method.kernel != nullptr) {
+  constexpr DitherKind kKind = DitherOf(kMethod).kind;
+  if constexpr (kKind == DitherKind::kDiffusion) {
     return &Make<PlanesDiffusion<kMethod>>;
-  } else if constexpr (method.matrix != nullptr) {
+  } else if constexpr (kKind == DitherKind::kOrdered) {
     return nullptr;
   } else {
+    static_assert(kKind == DitherKind::kNearest, "a kind without a decider");
     return &Make<PlanesNearest>;
   }
 }

@@ -73,13 +73,15 @@ class Rgb565Plain : public PixelShapedDecider<Rgb565Plain>, Rgb565Values {
   }
   template <int kBytesPerPixel, bool kBlend>
   void Row(const uint8_t* source, uint8_t* target, uint16_t* values) {
+    const int width = width_;  // `values` may alias any member
     const int k = background_;
-    for (int x = 0; x < width_; ++x) {
+    const uint16_t flip = flip_;
+    for (int x = 0; x < width; ++x) {
       const uint8_t* pixel = source + x * kBytesPerPixel;
       values[x] = WordOf(levels_[0][BlendedChannel<kBlend>(pixel, 2, k)],
                          levels_[1][BlendedChannel<kBlend>(pixel, 1, k)],
                          levels_[0][BlendedChannel<kBlend>(pixel, 0, k)]) ^
-                  flip_;
+                  flip;
     }
     PaintRow<kBytesPerPixel>(source, target, values);
   }
@@ -114,16 +116,18 @@ class Rgb565Ordered : public PixelShapedDecider<Rgb565Ordered<kMethod>>,
   }
   template <int kBytesPerPixel, bool kBlend>
   void Row(const uint8_t* source, uint8_t* target, uint16_t* values) {
+    const int width = width_;
     const int k = background_;
+    const uint16_t flip = flip_;
     const uint8_t* const cells = kMatrix.cells.data() + y_ % kSide * kSide;
-    for (int x = 0; x < width_; ++x) {
+    for (int x = 0; x < width; ++x) {
       const uint8_t* pixel = source + x * kBytesPerPixel;
       const size_t at = size_t{cells[x % kSide]} * 256;
       values[x] =
           WordOf(by_cell_[0][at + BlendedChannel<kBlend>(pixel, 2, k)],
                  by_cell_[1][at + BlendedChannel<kBlend>(pixel, 1, k)],
                  by_cell_[0][at + BlendedChannel<kBlend>(pixel, 0, k)]) ^
-          flip_;
+          flip;
     }
     ++y_;
     this->template PaintRow<kBytesPerPixel>(source, target, values);
@@ -218,8 +222,8 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
       values[x] = WordOf(r, g, b);
     }
     // Inverted after the row, so that the loop keeps one register less.
-    if (flip_ != 0) {
-      for (int x = 0; x < width; ++x) values[x] ^= flip_;
+    if (const uint16_t flip = flip_; flip != 0) {
+      for (int x = 0; x < width; ++x) values[x] ^= flip;
     }
     const ptrdiff_t end = 3 * (width - Shape::kLeft);
     window_r.Finish(below, end);
@@ -237,12 +241,13 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
 
 template <Dither kMethod>
 std::unique_ptr<RowDecider> MakeFor(const DeciderSetup& setup) {
-  constexpr const DitherRow& method = DitherOf(kMethod);
-  if constexpr (method.kernel != nullptr) {
+  constexpr DitherKind kKind = DitherOf(kMethod).kind;
+  if constexpr (kKind == DitherKind::kDiffusion) {
     return Make<Rgb565Diffusion<kMethod>>(setup);
-  } else if constexpr (method.matrix != nullptr) {
+  } else if constexpr (kKind == DitherKind::kOrdered) {
     return Make<Rgb565Ordered<kMethod>>(setup);
   } else {
+    static_assert(kKind == DitherKind::kNearest, "a kind without a decider");
     return Make<Rgb565Plain>(setup);
   }
 }

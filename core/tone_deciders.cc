@@ -11,8 +11,11 @@ namespace {
 
 constexpr int kWhiteTone = 765;  // 3 * 255
 
-// How a tone becomes a value, plainly, against a matrix cell, and with the
-// error it has received; and the error each value leaves.
+// The rules of the tone formats, in one place for every method: how a tone
+// s becomes a value plainly, against a matrix cell, and as v = s + the
+// error received, and the error each value leaves. Mono is dark (1) when
+// s <= 3N; grey rounds to the nearest of its levels, k = 765 / (levels -
+// 1) apart.
 class ToneScale {
  public:
   explicit ToneScale(const DeciderSetup& setup)
@@ -270,12 +273,13 @@ class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
 
 template <Dither kMethod>
 std::unique_ptr<RowDecider> MakeFor(const DeciderSetup& setup) {
-  constexpr const DitherRow& method = DitherOf(kMethod);
-  if constexpr (method.kernel != nullptr) {
+  constexpr DitherKind kKind = DitherOf(kMethod).kind;
+  if constexpr (kKind == DitherKind::kDiffusion) {
     return Make<ToneDiffusion<kMethod>>(setup);
-  } else if constexpr (method.matrix != nullptr) {
+  } else if constexpr (kKind == DitherKind::kOrdered) {
     return Make<ToneOrdered<kMethod>>(setup);
   } else {
+    static_assert(kKind == DitherKind::kNearest, "a kind without a decider");
     return Make<TonePlain>(setup);
   }
 }
