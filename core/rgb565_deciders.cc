@@ -142,8 +142,8 @@ class Rgb565Ordered : public PixelShapedDecider<Rgb565Ordered<kMethod>>,
 // its table over every v that can occur holds the level and the shares of
 // the error, its error bounded by the rounding. A pixel's three channels
 // lie side by side in the error rows. Each channel's window and step are
-// variables of their own: in arrays indexed by channel they went through
-// the stack.
+// variables of their own: in arrays indexed by channel the compiler keeps
+// them on the stack, on the path from one pixel to the next.
 template <Dither kMethod>
 class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
                         Rgb565Values {
