@@ -122,7 +122,7 @@ class Rgb565Ordered : public PixelShapedDecider<Rgb565Ordered<kMethod>>,
     const uint8_t* const cells = kMatrix.cells.data() + y_ % kSide * kSide;
     for (int x = 0; x < width; ++x) {
       const uint8_t* pixel = source + x * kBytesPerPixel;
-      const size_t at = size_t{cells[x % kSide]} * 256;
+      const size_t at = size_t{cells[static_cast<unsigned>(x) % kSide]} * 256;
       values[x] =
           WordOf(by_cell_[0][at + BlendedChannel<kBlend>(pixel, 2, k)],
                  by_cell_[1][at + BlendedChannel<kBlend>(pixel, 1, k)],
@@ -160,12 +160,12 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
         return v - Widen(ChannelLevel(v, m), m);
       };
       const int e = LargestError(255, error_of);
-      errors_[t] = e;
       tables_[t].resize(static_cast<size_t>(256 + 2 * e));
       for (int v = -e; v <= 255 + e; ++v) {
         tables_[t][static_cast<size_t>(v + e)] =
             MakeEntry<KernelOf<kMethod>()>(ChannelLevel(v, m), error_of(v));
       }
+      origins_[t] = reinterpret_cast<const char*>(tables_[t].data() + e);
     }
     for (std::vector<int>& row : rows_) {
       row.assign(3 * (static_cast<size_t>(setup.width) + 2 * Shape::kMargin),
@@ -182,10 +182,8 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
     for (size_t r = 0; r < below.size(); ++r) {
       below[r] = rows_[r + 1].data() + 3 * Shape::kMargin;
     }
-    const auto* const five =
-        reinterpret_cast<const char*>(tables_[0].data() + errors_[0]);
-    const auto* const six =
-        reinterpret_cast<const char*>(tables_[1].data() + errors_[1]);
+    const char* const five = origins_[0];
+    const char* const six = origins_[1];
     Window window_r, window_g, window_b;
     // Each channel's share for the pixel on the right, in bytes of its
     // table.
@@ -235,7 +233,9 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
 
  private:
   std::array<std::vector<Entry>, 2> tables_;  // 5 bits, 6 bits
-  std::array<int, 2> errors_{};               // each table's largest error
+  // Where each table's entry for v = 0 lies. Kept as one pointer, so that
+  // the loop does not carry a table's start and its offset apart.
+  std::array<const char*, 2> origins_{};
   std::array<std::vector<int>, Shape::kBelow + 1> rows_;
 };
 

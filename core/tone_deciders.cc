@@ -169,7 +169,8 @@ class ToneOrdered : public PixelShapedDecider<ToneOrdered<kMethod>>,
                        (kWhiteTone + 1);
     }
     for (int x = 0; x < width; ++x) {
-      const uint16_t w = columns[x % kSide][RawTone<kBlend>(source, k)];
+      const uint16_t w =
+          columns[static_cast<unsigned>(x) % kSide][RawTone<kBlend>(source, k)];
       values[x] = w;
       if constexpr (kPaint) {
         Paint<kBytesPerPixel>(source, target, paint[w]);
