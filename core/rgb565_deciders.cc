@@ -87,7 +87,11 @@ class Rgb565Plain : public PixelShapedDecider<Rgb565Plain>, Rgb565Values {
   }
 
  private:
-  std::array<std::array<uint8_t, 256>, 2> levels_{};
+  // In allocations of their own: inside the decider, where the object
+  // happened to fall made this loop up to 70% slower, its look-ups
+  // seemingly waiting on the stores of values at the same page offsets.
+  std::array<std::vector<uint8_t>, 2> levels_{std::vector<uint8_t>(256),
+                                              std::vector<uint8_t>(256)};
 };
 
 // Ordered dithering: each channel's level at every cell value of the
