@@ -9,16 +9,7 @@
 namespace pixtrate {
 namespace {
 
-constexpr NamedValue<Dither> kDithers[] = {
-    {Dither::kNone, "none", "each pixel rounded to the nearest value"},
-    {Dither::kFloydSteinberg, "floyd-steinberg",
-     "Floyd-Steinberg error diffusion: smooth shades for photos"},
-    {Dither::kAtkinson, "atkinson",
-     "Atkinson error diffusion: more contrast, lighter shades"},
-    {Dither::kBayer, "bayer",
-     "an 8 x 8 Bayer matrix: an even pattern that suits animations"},
-};
-static_assert(RowsFollowTheirEnum(kDithers));
+static_assert(RowsFollowTheirEnum(kDitherRows));
 
 constexpr NamedValue<Background> kBackgrounds[] = {
     {Background::kNone, "none",
@@ -64,7 +55,7 @@ std::string Quoted(std::string_view option, std::string_view value) {
 
 }  // namespace
 
-std::span<const NamedValue<Dither>> DitherTable() { return kDithers; }
+std::span<const DitherRow> DitherTable() { return kDitherRows; }
 std::span<const NamedValue<Background>> BackgroundTable() {
   return kBackgrounds;
 }
@@ -121,9 +112,9 @@ std::string OptionsProblem(const OutputOptions& options) {
     return Quoted("--layout", NameOf(options.layout)) + " does not suit " +
            with + ", which takes " + NameList(names);
   }
-  if (!format.takes_bayer && options.dither == Dither::kBayer) {
-    return "--dither bayer does not suit " + with +
-           ": its inks are chosen by the nearest colour";
+  if (!format.Takes(options.dither)) {
+    return Quoted("--dither", NameOf(options.dither)) + " does not suit " +
+           with + ": " + std::string(format.dither_refusal);
   }
   if (!format.takes_invert && options.invert) {
     return "--invert does not suit " + with +
@@ -136,9 +127,7 @@ void ChooseFormat(OutputOptions& options, PixelFormat format) {
   const FormatRow& row = FormatOf(format);
   options.format = format;
   if (!row.Allows(options.layout)) options.layout = row.DefaultLayout();
-  if (!row.takes_bayer && options.dither == Dither::kBayer) {
-    options.dither = Dither::kNone;
-  }
+  if (!row.Takes(options.dither)) options.dither = Dither::kNone;
   if (!row.takes_invert) options.invert = false;
 }
 

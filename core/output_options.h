@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/array_name.h"
+#include "core/dither_methods.h"
 
 namespace pixtrate {
 
@@ -32,10 +33,6 @@ enum class PixelFormat {
   kBlackYellow,
   kCount
 };
-
-// How a pixel's colour becomes its value: rounded to the nearest value,
-// by error diffusion, or against the 8 x 8 Bayer matrix.
-enum class Dither { kNone, kFloydSteinberg, kAtkinson, kBayer, kCount };
 
 // What a partly transparent pixel is laid over before it is decided:
 // nothing (its colour alone counts), white or black.
@@ -71,7 +68,7 @@ inline constexpr std::string_view kDefaultArrayName = "imageData";
 inline constexpr int kMaxSpriteSide = 255;
 
 // Everything that shapes the code text besides the picture. The defaults
-// give the text every earlier version wrote.
+// are what the window starts with and what the CLI writes without options.
 struct OutputOptions {
   PixelFormat format = PixelFormat::kMono;
   int threshold = kDefaultThreshold;  // mono only: light when s > 3N
@@ -87,7 +84,7 @@ struct OutputOptions {
   bool operator==(const OutputOptions&) const = default;
 };
 
-std::span<const NamedValue<Dither>> DitherTable();
+std::span<const DitherRow> DitherTable();
 std::span<const NamedValue<Background>> BackgroundTable();
 std::span<const NamedValue<Storage>> StorageTable();
 
@@ -119,8 +116,8 @@ std::string StorageNameList();
 std::string OptionsProblem(const OutputOptions& options);
 
 // Makes `format` the format of `options`, and what it does not take
-// follows: a layout it does not allow becomes its default, Bayer dithering
-// none and inversion off where it takes neither.
+// follows: a layout it does not allow becomes its default, a dithering
+// method it does not take none, and inversion off where it takes none.
 void ChooseFormat(OutputOptions& options, PixelFormat format);
 
 // Why a picture of width x height cannot be written in `layout`, or empty:

@@ -25,7 +25,8 @@ constexpr FormatRow kFormats[] = {
      {kPixtrate, kXbm, kMsbRows, kPages, kSprite},
      5,
      true,
-     true,
+     kEveryDither,
+     "",
      true},
     {PixelFormat::kGrey2,
      "grey2",
@@ -38,7 +39,8 @@ constexpr FormatRow kFormats[] = {
      {kMsbRows, kXbm},
      2,
      false,
-     true,
+     kEveryDither,
+     "",
      true},
     {PixelFormat::kGrey4,
      "grey4",
@@ -51,7 +53,8 @@ constexpr FormatRow kFormats[] = {
      {kMsbRows, kXbm},
      2,
      false,
-     true,
+     kEveryDither,
+     "",
      true},
     {PixelFormat::kGrey8,
      "grey8",
@@ -65,7 +68,8 @@ constexpr FormatRow kFormats[] = {
      {kMsbRows, kXbm},
      2,
      false,
-     true,
+     kEveryDither,
+     "",
      true},
     {PixelFormat::kRgb565,
      "rgb565",
@@ -78,7 +82,8 @@ constexpr FormatRow kFormats[] = {
      {kWords, kMsbRows, kXbm},
      3,
      false,
-     true,
+     kEveryDither,
+     "",
      true},
     {PixelFormat::kBlackRed,
      "black-red",
@@ -91,7 +96,8 @@ constexpr FormatRow kFormats[] = {
      {kPixtrate, kXbm, kMsbRows, kPages, kSprite},
      5,
      false,
-     false,
+     kDithersWithoutMatrix,
+     "its inks are chosen by the nearest colour",
      false},
     {PixelFormat::kBlackYellow,
      "black-yellow",
@@ -105,7 +111,8 @@ constexpr FormatRow kFormats[] = {
      {kPixtrate, kXbm, kMsbRows, kPages, kSprite},
      5,
      false,
-     false,
+     kDithersWithoutMatrix,
+     "its inks are chosen by the nearest colour",
      false},
 };
 static_assert(RowsFollowTheirEnum(kFormats));
@@ -122,17 +129,31 @@ constexpr bool LayoutsFitTheFormats() {
 }
 static_assert(LayoutsFitTheFormats());
 
-// Error diffusion has a decision compiled for each planes format's ink.
-constexpr bool InksCanBeDiffused() {
+// Error diffusion has a decision compiled for each planes format's ink, and
+// the planes deciders have no ordered matrix.
+constexpr bool InksCanBeDecided() {
   for (const FormatRow& format : kFormats) {
     if (format.kind == FormatKind::kPlanes &&
-        !InkDiffusion::Takes(format.ink)) {
+        (!InkChannels::Takes(format.ink) ||
+         (format.dithers & ~kDithersWithoutMatrix) != 0)) {
       return false;
     }
   }
   return true;
 }
-static_assert(InksCanBeDiffused());
+static_assert(InksCanBeDecided());
+
+// Every format takes the nearest value, and one that takes fewer methods
+// than there are says why.
+constexpr bool DithersAreExplained() {
+  for (const FormatRow& format : kFormats) {
+    if (!(format.dithers & DitherBit(Dither::kNone))) return false;
+    if (format.dithers != kEveryDither && format.dither_refusal.empty())
+      return false;
+  }
+  return true;
+}
+static_assert(DithersAreExplained());
 
 }  // namespace
 

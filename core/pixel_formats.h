@@ -37,10 +37,15 @@ struct FormatRow {
   // The layouts that hold it, the default first.
   std::array<BitLayout, 5> layouts;
   int layout_count;
-  // Which of the options that only some formats take it takes.
+  // Which of the options that only some formats take it takes; every
+  // format takes Dither::kNone.
   bool takes_threshold;
-  bool takes_bayer;
+  DitherSet dithers;
+  // Why it takes no other method, as the CLI's refusal ends.
+  std::string_view dither_refusal;
   bool takes_invert;
+
+  bool Takes(Dither dither) const { return (dithers & DitherBit(dither)) != 0; }
 
   std::span<const BitLayout> Layouts() const {
     return std::span(layouts).first(static_cast<size_t>(layout_count));

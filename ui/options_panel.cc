@@ -371,8 +371,10 @@ void OptionsPanel::ShowFormatRules(const OutputOptions& options) {
   format_combo_->setCurrentIndex(
       IndexOf(format_combo_, static_cast<int>(options.format)));
   threshold_field_->setEnabled(format.takes_threshold);
-  EnableItem(dither_combo_, static_cast<int>(Dither::kBayer),
-             format.takes_bayer);
+  for (const DitherRow& dither : DitherTable()) {
+    EnableItem(dither_combo_, static_cast<int>(dither.value),
+               format.Takes(dither.value));
+  }
   dither_combo_->setCurrentIndex(
       IndexOf(dither_combo_, static_cast<int>(options.dither)));
   invert_check_->setChecked(options.invert);

@@ -50,7 +50,7 @@ class OptionsPanel : public QScrollArea {
   // the options it does not take greyed out. Nothing is reported.
   void Show(const OutputOptions& options);
   // Only what the format decides: the layouts listed and chosen, and which
-  // of threshold, Bayer and invert it takes, with their values.
+  // of threshold, dithering methods and invert it takes, with their values.
   void ShowFormatRules(const OutputOptions& options);
   void SetThresholdText(std::string_view text);
   // Marks the name field as refused, saying why on hover; an empty reason

@@ -219,6 +219,34 @@ TEST(PackedArrayTest, PackingPaysOnPicturesAndIsStoredWhereItCannot) {
   EXPECT_TRUE(std::equal(noise.begin(), noise.end(), packed.begin() + 5));
 }
 
+// A stretch seen again `distance` bytes back, with one byte changed in its
+// middle: a copy, a literal and a repeat of the copy's distance when the
+// distance is within the format's reach (65520), literals otherwise. The
+// distances just past the reach still fit the packer's 16-bit arithmetic,
+// so only these cases show a window that reaches one byte too far.
+TEST(PackedArrayTest, RepeatsReachExactlyTheFarthestDistance) {
+  for (size_t distance :
+       {65504, 65519, 65520, 65521, 65522, 65527, 65534, 65535, 65536}) {
+    SCOPED_TRACE(distance);
+    Bytes raw = Noise(distance, 7);
+    raw.insert(raw.end(), raw.begin(), raw.begin() + 4000);
+    raw[distance + 2000] ^= 0x55;
+    const Bytes packed = Pack(raw);
+    Bytes unpacked;
+    std::string problem;
+    ASSERT_TRUE(Unpack(packed, &unpacked, &problem)) << problem;
+    EXPECT_TRUE(unpacked == raw);
+    if (distance <= 65520) {
+      EXPECT_FALSE(ReadPackedHeader(packed)->stored);
+      EXPECT_LT(packed.size(), raw.size() - 3000)
+          << "the stretch was not copied";
+    } else {
+      // Noise holds nothing else worth copying.
+      EXPECT_TRUE(ReadPackedHeader(packed)->stored);
+    }
+  }
+}
+
 TEST(PackedArrayTest, HandWrittenStreamsUnpackAsDescribed) {
   struct Case {
     const char* name;

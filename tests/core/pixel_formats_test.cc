@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -596,7 +597,7 @@ TEST(FormatRuleTest, UnsuitablePairsAreRefusedByName) {
     options.format = format.value;
     options.layout = format.DefaultLayout();
     options.dither = Dither::kBayer;
-    EXPECT_EQ(OptionsProblem(options).empty(), format.takes_bayer)
+    EXPECT_EQ(OptionsProblem(options).empty(), format.Takes(Dither::kBayer))
         << format.name;
     options.dither = Dither::kNone;
     options.invert = true;
@@ -616,6 +617,42 @@ TEST(FormatRuleTest, UnsuitablePairsAreRefusedByName) {
 }
 
 // The text of the 16-bit words and of the two planes.
+// The rule test above and its reference know the dithering table's
+// methods: a new row fails here until the reference decides it too.
+TEST(FormatRuleTest, TheReferenceKnowsEveryDitheringMethod) {
+  ASSERT_EQ(DitherTable().size(), std::size(kDithers));
+  for (size_t i = 0; i < std::size(kDithers); ++i) {
+    EXPECT_EQ(DitherTable()[i].value, kDithers[i]) << DitherTable()[i].name;
+  }
+}
+
+// A method a format does not take is refused by name with the format's
+// reason, and choosing the format sets it back to none; every other one
+// passes.
+TEST(FormatRuleTest, MethodsAFormatDoesNotTakeAreRefusedWithItsReason) {
+  int refused = 0;
+  for (const FormatRow& format : FormatTable()) {
+    for (const DitherRow& dither : DitherTable()) {
+      SCOPED_TRACE(std::string(format.name) + " " + std::string(dither.name));
+      OutputOptions options;
+      options.dither = dither.value;
+      ChooseFormat(options, format.value);
+      EXPECT_EQ(options.dither,
+                format.Takes(dither.value) ? dither.value : Dither::kNone);
+      options.dither = dither.value;
+      const std::string problem = OptionsProblem(options);
+      EXPECT_EQ(problem.empty(), format.Takes(dither.value)) << problem;
+      if (problem.empty()) continue;
+      ++refused;
+      EXPECT_EQ(problem, "--dither " + std::string(dither.name) +
+                             " does not suit --format " +
+                             std::string(format.name) + ": " +
+                             std::string(format.dither_refusal));
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
 TEST(FormatTextTest, WordsAndPlanes) {
   ImageTable table;
   const Picture two{2, 1, {Pixel{255, 0, 0}, Pixel{0, 0, 255}}};

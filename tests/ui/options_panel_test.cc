@@ -301,7 +301,8 @@ TEST(OptionsPanelTest, TheFormatDecidesWhatTheRowsOffer) {
     EXPECT_EQ(panel.format_combo()->currentText(), Text(format.name));
     EXPECT_EQ(panel.threshold_field()->isEnabled(), format.takes_threshold);
     EXPECT_EQ(panel.invert_check()->isEnabled(), format.takes_invert);
-    EXPECT_EQ(ItemEnabled(panel.dither_combo(), "bayer"), format.takes_bayer);
+    EXPECT_EQ(ItemEnabled(panel.dither_combo(), "bayer"),
+              format.Takes(Dither::kBayer));
     EXPECT_TRUE(ItemEnabled(panel.dither_combo(), "floyd-steinberg"));
   }
 }
