@@ -16,6 +16,7 @@
 #include "app/early_decision.h"
 #include "core/code_tables.h"
 #include "core/code_text.h"
+#include "core/frames_code.h"
 #include "core/image_code.h"
 #include "core/image_table.h"
 #include "input/frame_reader.h"
@@ -64,24 +65,17 @@ bool WriteFrames(const CliOptions& options, const std::string& path,
                        reason)) {
     return false;
   }
-  ImageTable table;
-  std::vector<unsigned> delays;
-  RasterImage frame;
-  for (int delay = 0; reader->Next(&frame, &delay);) {
-    table.Store(SourceImage, std::move(frame));
-    OutputOptions frame_code = code;
-    frame_code.name = FrameName(code.name, static_cast<int>(delays.size()));
-    if (!TurnAndSize(options, table, reason) ||
-        !WriteSourceCode(options, frame_code, table, out, reason)) {
-      return false;
+  const NextFrame next = [&reader](RasterImage* frame, int* delay_ms,
+                                   std::string* failure) {
+    if (reader->Next(frame, delay_ms)) return true;
+    if (!(reader->failure() == LoadFailure::kNone)) {
+      *failure = DescribeLoadFailure(reader->failure());
     }
-    delays.push_back(static_cast<unsigned>(std::clamp(delay, 0, 65535)));
-  }
-  if (!(reader->failure() == LoadFailure::kNone) || delays.empty()) {
-    *reason = DescribeLoadFailure(reader->failure());
+    return false;
+  };
+  if (!WriteFramesCode(next, ShapingFor(options), code, out, reason)) {
     return false;
   }
-  WriteFrameTables(code, delays, out);
   out.Put("\r\n");
   return true;
 }

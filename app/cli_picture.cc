@@ -4,8 +4,6 @@
 #include <string_view>
 
 #include "core/field_rules.h"
-#include "core/resample.h"
-#include "core/turn.h"
 #include "input/loader.h"
 
 namespace pixtrate {
@@ -18,7 +16,11 @@ bool LoadSizedPicture(const CliOptions& options, const std::string& path,
     *reason = DescribeLoadFailure(failure);
     return false;
   }
-  return TurnAndSize(options, table, reason);
+  if (!TurnAndSize(table, SourceImage, ShapingFor(options))) {
+    *reason = DescribeLoadFailure(LoadFailure::kNoMemory);
+    return false;
+  }
+  return true;
 }
 
 bool AcceptShortfall(const CliOptions& options, const std::string& path,
@@ -36,31 +38,20 @@ bool AcceptShortfall(const CliOptions& options, const std::string& path,
   return true;
 }
 
-bool TurnAndSize(const CliOptions& options, ImageTable& table,
-                 std::string* reason) {
-  // Turned first, so that the sizes apply to the picture as it will stand.
-  if (!options.turn.IsNone()) {
-    std::optional<RasterImage> turned =
-        TurnedImage(*table.Find(SourceImage), options.turn);
-    if (!turned) {
-      *reason = DescribeLoadFailure(LoadFailure::kNoMemory);
-      return false;
-    }
-    table.Store(SourceImage, std::move(*turned));
+Shaping ShapingFor(const CliOptions& options) {
+  Shaping shaping{options.turn, nullptr};
+  if (options.Resizes()) {
+    // Each side the options leave out keeps the picture's own, as an
+    // untouched field of the window does.
+    shaping.size = [&options](int width, int height) {
+      return ApplyOutputSize(
+          width, height,
+          options.width_text ? ReadFieldNumber(*options.width_text) : width,
+          options.height_text ? ReadFieldNumber(*options.height_text) : height,
+          options.keep_aspect);
+    };
   }
-  if (!options.Resizes()) return true;
-  const int width = table.GetImageWidth(SourceImage);
-  const int height = table.GetImageHeight(SourceImage);
-  const OutputSize size = ApplyOutputSize(
-      width, height,
-      options.width_text ? ReadFieldNumber(*options.width_text) : width,
-      options.height_text ? ReadFieldNumber(*options.height_text) : height,
-      options.keep_aspect);
-  if (!ResampleImage(table, SourceImage, size.width, size.height)) {
-    *reason = DescribeLoadFailure(LoadFailure::kNoMemory);
-    return false;
-  }
-  return true;
+  return shaping;
 }
 
 }  // namespace pixtrate

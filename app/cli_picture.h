@@ -7,6 +7,7 @@
 #include "app/cli_options.h"
 #include "core/image_table.h"
 #include "core/row_progress.h"
+#include "core/turn_and_size.h"
 #include "input/loader.h"
 
 namespace pixtrate {
@@ -30,10 +31,10 @@ bool AcceptShortfall(const CliOptions& options, const std::string& path,
                      const std::string& shortfall, std::string* notes,
                      std::string* reason);
 
-// Turns and sizes the picture in SourceImage as LoadSizedPicture does; for
-// the frames of an animation, which come from the frame reader.
-bool TurnAndSize(const CliOptions& options, ImageTable& table,
-                 std::string* reason);
+// How the options turn and size a picture: the shaping LoadSizedPicture
+// applies, and that of every frame of --frames. It refers to `options`,
+// which must outlive it.
+Shaping ShapingFor(const CliOptions& options);
 
 }  // namespace pixtrate
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "core/code_tables.h"
 #include "core/field_rules.h"
+#include "core/frames_code.h"
 #include "core/image_code.h"
 #include "core/pixel_formats.h"
 #include "core/resample.h"
@@ -519,37 +519,21 @@ std::string AppController::AllFramesText(std::string* problem) {
     *problem = DescribeLoadFailure(failure);
     return {};
   }
-  // Each frame as the code view shows the frame shown: turned, brought to
-  // the output size, converted with the options, named NAME_0, NAME_1...
-  ImageTable table;
+  const NextFrame next = [&reader](RasterImage* frame, int* delay_ms,
+                                   std::string* failure) {
+    if (reader->Next(frame, delay_ms)) return true;
+    if (!(reader->failure() == LoadFailure::kNone)) {
+      *failure = DescribeLoadFailure(reader->failure());
+    }
+    return false;
+  };
+  // Each frame as the code view shows the frame shown: turned and brought
+  // to the output size applied now.
+  const Shaping shaping{turn_, [this](int, int) {
+                          return OutputSize{output_width_, output_height_};
+                        }};
   CodeTextWriter out;
-  std::vector<unsigned> delays;
-  RasterImage frame;
-  for (int delay = 0; reader->Next(&frame, &delay);) {
-    std::optional<RasterImage> turned = TurnedImage(frame, turn_);
-    table.Store(SourceImage, turned ? std::move(*turned) : std::move(frame));
-    if ((output_width_ != table.GetImageWidth(SourceImage) ||
-         output_height_ != table.GetImageHeight(SourceImage)) &&
-        !ResampleImage(table, SourceImage, output_width_, output_height_)) {
-      *problem = DescribeLoadFailure(LoadFailure::kNoMemory);
-      return {};
-    }
-    OutputOptions options = options_;
-    options.name = FrameName(options_.name, static_cast<int>(delays.size()));
-    if (!ConversionProblem(options, output_width_, output_height_).empty()) {
-      *problem = ConversionProblem(options, output_width_, output_height_);
-      return {};
-    }
-    const PixelAccess access = table.OpenPixelAccess(SourceImage);
-    WritePictureCode(DecidePicture(access, access, options), options, out);
-    out.Put("\r\n");
-    delays.push_back(static_cast<unsigned>(std::clamp(delay, 0, 65535)));
-  }
-  if (!(reader->failure() == LoadFailure::kNone) || delays.empty()) {
-    *problem = DescribeLoadFailure(reader->failure());
-    return {};
-  }
-  WriteFrameTables(options_, delays, out);
+  if (!WriteFramesCode(next, shaping, options_, out, problem)) return {};
   // The saver adds the line end after the last table, as convert does.
   return out.Take();
 }
