@@ -171,7 +171,9 @@ constexpr bool RowsFit() {
   }
   return true;
 }
-static_assert(RowsFit());
+// RowsFit is asserted in pixel_formats.cc: in position-independent code
+// built with the sanitizers, GCC does not take the rows' kernel addresses
+// for constants, so the check is made where the library is compiled.
 static_assert(DitherOf(Dither::kNone).kind == DitherKind::kNearest);
 
 }  // namespace dither_checks

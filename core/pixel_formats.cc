@@ -154,6 +154,7 @@ constexpr bool DithersAreExplained() {
   return true;
 }
 static_assert(DithersAreExplained());
+static_assert(dither_checks::RowsFit());
 
 }  // namespace
 
