@@ -10,7 +10,6 @@
 #include "app/same_file.h"
 #include "core/array_name.h"
 #include "core/font/char_list.h"
-#include "input/decoder_registry.h"
 #include "input/file_bytes.h"
 #include "input/loader.h"
 
@@ -23,7 +22,6 @@ std::string RefusalOf(const std::string& path, std::string reason) {
   LoadFailure failure;
   const ImageDecoder* reader = nullptr;
   FileBytes file;
-  EnableAllDecoders();
   if (ReadWholeFile(path, &file) == LoadFailure::kNone &&
       LoadImageBytes(file.span(), path, &failure, &reader) && reader) {
     return "is a " + std::string(reader->name) +

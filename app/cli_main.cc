@@ -18,7 +18,6 @@
 #include "app/version_text.h"
 #include "core/file_replacer.h"
 #include "core/image_table.h"
-#include "input/decoder_registry.h"
 
 namespace pixtrate {
 namespace {
@@ -119,11 +118,9 @@ int main(int argc, char** argv) {
     case CliCommand::kRead:
       return RunRead(*options);
     case CliCommand::kConvert:
-      EnableAllDecoders();
       return RunConvert(*options);
     case CliCommand::kInfo:
     case CliCommand::kDecode:
-      EnableAllDecoders();
       return RunInfoOrDecode(*options);
   }
   return kExitUsage;

@@ -11,7 +11,7 @@
 #include "core/array_layouts.h"
 #include "core/font/font_layouts.h"
 #include "core/pixel_formats.h"
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {

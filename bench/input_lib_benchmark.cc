@@ -24,7 +24,7 @@
 #include "bench/picture_files.h"
 #include "core/raster_image.h"
 #include "input/decode_sequence.h"
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {
@@ -138,16 +138,16 @@ void DecodeThroughDecoder(benchmark::State& state, const ImageDecoder& decoder,
 }
 
 void BM_JpegDecoder(benchmark::State& state) {
-  DecodeThroughDecoder(state, JpegDecoder(), TestFiles().jpeg);
+  DecodeThroughDecoder(state, kJpegReaderRow, TestFiles().jpeg);
 }
 void BM_PngDecoder(benchmark::State& state) {
-  DecodeThroughDecoder(state, PngDecoder(), TestFiles().png);
+  DecodeThroughDecoder(state, kPngReaderRow, TestFiles().png);
 }
 void BM_TiffDecoder(benchmark::State& state) {
-  DecodeThroughDecoder(state, TiffDecoder(), TestFiles().tiff);
+  DecodeThroughDecoder(state, kTiffReaderRow, TestFiles().tiff);
 }
 void BM_Jpeg2000Decoder(benchmark::State& state) {
-  DecodeThroughDecoder(state, Jpeg2000Decoder(), TestFiles().j2k);
+  DecodeThroughDecoder(state, kJpeg2000ReaderRow, TestFiles().j2k);
 }
 
 // The libraries alone: the plainest use of each that yields the picture in

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/raster_image.h"
-#include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/input/fixture_files.h"
 
@@ -73,7 +72,6 @@ const Files& TheFiles() {
 }
 
 void BM_Load(benchmark::State& state, bool tga) {
-  EnableAllDecoders();
   const std::string path = (tga ? TheFiles().tga : TheFiles().bmp).string();
   for (auto _ : state) {
     std::optional<RasterImage> image = LoadImage(path);

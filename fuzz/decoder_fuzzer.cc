@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "input/decode_sequence.h"
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "input/decoder_registry.h"
 #include "input/frame_reader.h"
 
 namespace {
@@ -31,7 +30,6 @@ const std::string& InputPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pixtrate;
-  EnableAllDecoders();
   std::FILE* file = std::fopen(InputPath().c_str(), "wb");
   if (file == nullptr) return 0;
   // An empty input comes with a null pointer, which fwrite must not see.

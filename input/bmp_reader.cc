@@ -9,9 +9,8 @@
 #include <memory>
 
 #include "input/byte_order.h"
-#include "input/decoder_registry.h"
 #include "input/picture_limits.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {
@@ -407,6 +406,8 @@ bool DecodeBmp(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
 
 void FinishBmp(DecodeState& state) { state.data.reset(); }
 
+constexpr ReaderOperations kBmpOperations{ProbeBmp, DecodeBmp, FinishBmp};
+
 }  // namespace
 
 bool ParseIconBitmap(std::span<const uint8_t> entry, Bitmap* bmp,
@@ -430,6 +431,11 @@ bool DecodeBitmapPixels(std::span<const uint8_t> bytes, const Bitmap& bmp,
              : writer.Uncompressed(data);
 }
 
-const ReaderOperations kBmpReader{ProbeBmp, DecodeBmp, FinishBmp};
+const ImageDecoder kBmpReaderRow{.name = "BMP",
+                                 .description = "Windows and OS/2 bitmap",
+                                 .suffixes = "bmp",
+                                 .mime_types = "image/bmp",
+                                 .OpenFrames = nullptr,
+                                 .operations = &kBmpOperations};
 
 }  // namespace pixtrate

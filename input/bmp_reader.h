@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the BMP reader shares with the icon reader, whose bitmap entries are
-// BMP pixels without the file header. The BMP reader itself is BmpDecoder()
-// in decoder_registry.h.
+// BMP pixels without the file header. The BMP reader itself is kBmpReaderRow
+// in reader_table.h.
 #ifndef PIXTRATE_INPUT_BMP_READER_H_
 #define PIXTRATE_INPUT_BMP_READER_H_
 

@@ -16,7 +16,7 @@
 #include "input/frame_source.h"
 #include "input/gif_stream.h"
 #include "input/picture_limits.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {
@@ -255,9 +255,17 @@ class GifFrames : public FrameSource {
   int delivered_ = 0;
 };
 
+constexpr ReaderOperations kGifOperations{ProbeGif, DecodeGif, FinishGif};
+
 }  // namespace
 
-const ReaderOperations kGifReader{ProbeGif, DecodeGif, FinishGif};
+const ImageDecoder kGifReaderRow{
+    .name = "GIF",
+    .description = "Graphics Interchange Format, still or animated",
+    .suffixes = "gif",
+    .mime_types = "image/gif",
+    .OpenFrames = OpenGifFrames,
+    .operations = &kGifOperations};
 
 std::unique_ptr<FrameSource> OpenGifFrames(std::span<const uint8_t> bytes,
                                            LoadFailure* failure) {

@@ -13,9 +13,8 @@
 #include "input/bmp_reader.h"
 #include "input/byte_order.h"
 #include "input/decode_sequence.h"
-#include "input/decoder_registry.h"
 #include "input/picture_limits.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {
@@ -108,7 +107,7 @@ bool ProbeIcon(DecodeState& state) {
   for (const Entry& entry : entries) {
     data->entry = entry.data;
     if (entry.png) {
-      DecodeOutcome png = RunDecoder(PngDecoder(), entry.data, state.path);
+      DecodeOutcome png = RunDecoder(kPngReaderRow, entry.data, state.path);
       if (!png.image) {
         if (png.failure != LoadFailure::kNone) state.failure = png.failure;
         continue;
@@ -198,8 +197,16 @@ bool DecodeIcon(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
 
 void FinishIcon(DecodeState& state) { state.data.reset(); }
 
+constexpr ReaderOperations kIconOperations{ProbeIcon, DecodeIcon, FinishIcon};
+
 }  // namespace
 
-const ReaderOperations kIconReader{ProbeIcon, DecodeIcon, FinishIcon};
+const ImageDecoder kIconReaderRow{
+    .name = "ICO",
+    .description = "Windows icon, its largest picture",
+    .suffixes = "ico",
+    .mime_types = "image/vnd.microsoft.icon",
+    .OpenFrames = nullptr,
+    .operations = &kIconOperations};
 
 }  // namespace pixtrate

@@ -129,8 +129,8 @@ class FrameSource;
 // size and depths (holding nothing when it refuses), a decode into a zeroed
 // target bitmap, and a finish that releases what the probe and decode kept.
 // A decode that stops early still leaves a loaded image; undecoded pixels
-// stay 0. Each reader's file defines its operations; the reader table
-// (decoder_registry.cc) puts them in rows with the format's facts.
+// stay 0. Each reader's file defines its operations and puts them in its
+// row of the reader table (reader_table.h) with the format's facts.
 struct ReaderOperations {
   bool (*ProbeImage)(DecodeState& state);
   bool (*DecodeImage)(DecodeState& state, uint8_t* pixels, size_t stride,

@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/decoder_registry.h"
 #include "input/picture_limits.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 #include "input/shared_library.h"
 
 namespace pixtrate {
@@ -362,10 +361,26 @@ bool DecodeJpeg2000(DecodeState& state, uint8_t* pixels, size_t stride,
 
 void FinishJpeg2000(DecodeState& state) { state.data.reset(); }
 
+constexpr ReaderOperations kJpeg2000Operations{ProbeCodestream, DecodeJpeg2000,
+                                               FinishJpeg2000};
+constexpr ReaderOperations kJp2Operations{ProbeJp2, DecodeJpeg2000,
+                                          FinishJpeg2000};
+
 }  // namespace
 
-const ReaderOperations kJpeg2000Reader{ProbeCodestream, DecodeJpeg2000,
-                                       FinishJpeg2000};
-const ReaderOperations kJp2Reader{ProbeJp2, DecodeJpeg2000, FinishJpeg2000};
+const ImageDecoder kJpeg2000ReaderRow{
+    .name = "JPEG 2000 codestream",
+    .description = "raw JPEG 2000 codestream of 3 or 4 components",
+    .suffixes = "j2k j2c",
+    .mime_types = "image/x-jp2-codestream",
+    .OpenFrames = nullptr,
+    .operations = &kJpeg2000Operations};
+const ImageDecoder kJp2ReaderRow{
+    .name = "JPEG 2000",
+    .description = "JPEG 2000 file (JP2) of 1 to 4 components",
+    .suffixes = "jp2",
+    .mime_types = "image/jp2",
+    .OpenFrames = nullptr,
+    .operations = &kJp2Operations};
 
 }  // namespace pixtrate

@@ -10,9 +10,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "input/decoder_registry.h"
 #include "input/picture_limits.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 #include "input/shared_library.h"
 
 namespace pixtrate {
@@ -268,8 +267,16 @@ bool DecodeJpeg(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
 
 void FinishJpeg(DecodeState& state) { state.data.reset(); }
 
+constexpr ReaderOperations kJpegOperations{ProbeJpeg, DecodeJpeg, FinishJpeg};
+
 }  // namespace
 
-const ReaderOperations kJpegReader{ProbeJpeg, DecodeJpeg, FinishJpeg};
+const ImageDecoder kJpegReaderRow{
+    .name = "JPEG",
+    .description = "baseline or progressive JPEG of 8-bit samples",
+    .suffixes = "jpg jpeg",
+    .mime_types = "image/jpeg",
+    .OpenFrames = nullptr,
+    .operations = &kJpegOperations};
 
 }  // namespace pixtrate

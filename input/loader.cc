@@ -8,9 +8,9 @@
 #include <string>
 
 #include "input/decode_sequence.h"
-#include "input/decoder_registry.h"
 #include "input/file_bytes.h"
 #include "input/font_file.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {
@@ -25,18 +25,9 @@ void NoteFailure(LoadFailure seen, LoadFailure* kept) {
 
 }  // namespace
 
-// The built-in readers of the reader table, then the registered decoders.
-std::vector<const ImageDecoder*> ReadersInOrder() {
-  const auto built_in = ReaderTable().first(kBuiltInReaders);
-  const auto registered = DecoderRegistry::Instance().Decoders();
-  std::vector<const ImageDecoder*> readers(built_in.begin(), built_in.end());
-  readers.insert(readers.end(), registered.begin(), registered.end());
-  return readers;
-}
-
 std::vector<std::string_view> ReaderOrder() {
   std::vector<std::string_view> names;
-  for (const ImageDecoder* reader : ReadersInOrder()) {
+  for (const ImageDecoder* reader : ReaderTable()) {
     names.push_back(reader->name);
   }
   return names;
@@ -63,7 +54,7 @@ std::optional<RasterImage> LoadImageBytes(std::span<const uint8_t> bytes,
   LoadFailure ignored;
   if (failure == nullptr) failure = &ignored;
   LoadFailure kept = LoadFailure::kNotRecognised;
-  for (const ImageDecoder* candidate : ReadersInOrder()) {
+  for (const ImageDecoder* candidate : ReaderTable()) {
     DecodeOutcome outcome =
         RunDecoder(*candidate, bytes, path, RowsBottomUp, progress);
     if (!outcome.accepted) {

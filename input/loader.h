@@ -56,12 +56,9 @@ NativeImage LoadImageFile(ImageTable& table, ImageId slot,
                           RowProgress* progress = nullptr,
                           LoadReport* report = nullptr);
 
-// The names of the readers in the order in which they are tried: the BMP
-// reader, the icon reader, then each registered decoder.
+// The names of the readers in the order in which they are tried: the rows
+// of ReaderTable(), every one of them.
 std::vector<std::string_view> ReaderOrder();
-
-// The readers the loader tries, in that order.
-std::vector<const ImageDecoder*> ReadersInOrder();
 
 }  // namespace pixtrate
 

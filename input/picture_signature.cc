@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {

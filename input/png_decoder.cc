@@ -9,10 +9,9 @@
 #include <span>
 #include <string>
 
-#include "input/decoder_registry.h"
 #include "input/picture_limits.h"
 #include "input/png_library.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {
@@ -235,8 +234,15 @@ bool DecodePng(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
 
 void FinishPng(DecodeState& state) { state.data.reset(); }
 
+constexpr ReaderOperations kPngOperations{ProbePng, DecodePng, FinishPng};
+
 }  // namespace
 
-const ReaderOperations kPngReader{ProbePng, DecodePng, FinishPng};
+const ImageDecoder kPngReaderRow{.name = "PNG",
+                                 .description = "Portable Network Graphics",
+                                 .suffixes = "png",
+                                 .mime_types = "image/png",
+                                 .OpenFrames = nullptr,
+                                 .operations = &kPngOperations};
 
 }  // namespace pixtrate

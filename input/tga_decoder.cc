@@ -3,14 +3,13 @@
 // 16, 24 and 32 bits per pixel, and uncompressed (type 3) and run-length
 // (type 11) greyscale of 8 bits, or 16 with an alpha byte after the grey.
 // TGA has no signature, so the probe decides by the image type and the
-// decoder is registered last.
+// reader comes last in the reader table.
 #include <algorithm>
 #include <cstring>
 
 #include "input/byte_order.h"
-#include "input/decoder_registry.h"
 #include "input/picture_limits.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 
 namespace pixtrate {
 namespace {
@@ -205,8 +204,15 @@ bool DecodeTga(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
 
 void FinishTga(DecodeState&) {}  // the bytes belong to the loader
 
+constexpr ReaderOperations kTgaOperations{ProbeTga, DecodeTga, FinishTga};
+
 }  // namespace
 
-const ReaderOperations kTgaReader{ProbeTga, DecodeTga, FinishTga};
+const ImageDecoder kTgaReaderRow{.name = "TGA",
+                                 .description = "Truevision TGA, true colour",
+                                 .suffixes = "tga",
+                                 .mime_types = "image/x-tga",
+                                 .OpenFrames = nullptr,
+                                 .operations = &kTgaOperations};
 
 }  // namespace pixtrate

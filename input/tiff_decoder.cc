@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "input/decoder_registry.h"
 #include "input/picture_limits.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 #include "input/shared_library.h"
 
 namespace pixtrate {
@@ -228,8 +227,16 @@ bool DecodeTiff(DecodeState& state, uint8_t* pixels, size_t stride, int flags) {
 
 void FinishTiff(DecodeState& state) { state.data.reset(); }
 
+constexpr ReaderOperations kTiffOperations{ProbeTiff, DecodeTiff, FinishTiff};
+
 }  // namespace
 
-const ReaderOperations kTiffReader{ProbeTiff, DecodeTiff, FinishTiff};
+const ImageDecoder kTiffReaderRow{
+    .name = "TIFF",
+    .description = "Tagged Image File Format, its first picture",
+    .suffixes = "tiff tif",
+    .mime_types = "image/tiff",
+    .OpenFrames = nullptr,
+    .operations = &kTiffOperations};
 
 }  // namespace pixtrate

@@ -16,7 +16,7 @@
 
 #include "input/frame_source.h"
 #include "input/picture_limits.h"
-#include "input/reader_operations.h"
+#include "input/reader_table.h"
 #include "input/shared_library.h"
 
 namespace pixtrate {
@@ -358,9 +358,17 @@ class WebpFrames : public FrameSource {
   int last_timestamp_ = 0;
 };
 
+constexpr ReaderOperations kWebpOperations{ProbeWebp, DecodeWebp, FinishWebp};
+
 }  // namespace
 
-const ReaderOperations kWebpReader{ProbeWebp, DecodeWebp, FinishWebp};
+const ImageDecoder kWebpReaderRow{
+    .name = "WebP",
+    .description = "WebP, lossy or lossless, still or animated",
+    .suffixes = "webp",
+    .mime_types = "image/webp",
+    .OpenFrames = OpenWebpFrames,
+    .operations = &kWebpOperations};
 
 std::unique_ptr<FrameSource> OpenWebpFrames(std::span<const uint8_t> bytes,
                                             LoadFailure* failure) {

@@ -22,9 +22,9 @@
 #include "core/image_code.h"
 #include "core/pixel_formats.h"
 #include "core/resample.h"
-#include "input/decoder_registry.h"
 #include "input/frame_reader.h"
 #include "input/loader.h"
+#include "input/reader_table.h"
 #include "ui/credit.h"
 #include "ui/dialogs.h"
 #include "ui/numeric_field.h"
@@ -99,7 +99,6 @@ void AppController::React(Reaction&& reaction) {
 }
 
 void AppController::Start() {
-  EnableAllDecoders();
   images_.CreateBlankImage(SourceImage, kStartWidth, kStartHeight);
   images_.DuplicateImage(SourceImage, WorkingImage);
 

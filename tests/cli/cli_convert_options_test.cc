@@ -14,8 +14,8 @@
 #include "core/image_code.h"
 #include "core/image_table.h"
 #include "core/pixel_formats.h"
-#include "input/decoder_registry.h"
 #include "input/loader.h"
+#include "input/reader_table.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/write_limits.h"
 
@@ -35,7 +35,6 @@ std::string GradientPicture(const std::string& name = "gradient.tga") {
 // The code text the core gives for the picture with these options.
 std::string ExpectedText(const std::string& image,
                          const OutputOptions& options) {
-  EnableAllDecoders();
   ImageTable table;
   if (!LoadImageFile(table, SourceImage, image)) return "not loaded";
   return GenerateImageCode(table, SourceImage, options);

@@ -19,7 +19,6 @@
 #include "core/packed_array.h"
 #include "core/pixel_formats.h"
 #include "core/turn.h"
-#include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/cli/cli_test_support.h"
 
@@ -52,7 +51,6 @@ std::vector<uint8_t> Bytes(const FoundArray* array) {
 // The code of a picture file as the core makes it, `name` for its arrays.
 std::string CoreCode(const std::string& path, OutputOptions options,
                      const std::string& name) {
-  EnableAllDecoders();
   ImageTable table;
   if (!LoadImageFile(table, SourceImage, path)) return "not loaded";
   options.name = name;
@@ -274,7 +272,6 @@ TEST_F(CliFramesTest, TurnsComeBeforeTheSize) {
   const std::string image = TgaFile("wide.tga", 40, 10, [](int x, int y, int) {
     return x < 5 && y < 3 ? 0 : 255;
   });
-  EnableAllDecoders();
   ImageTable table;
   ASSERT_TRUE(LoadImageFile(table, SourceImage, image));
   std::optional<RasterImage> turned = TurnedImage(

@@ -17,8 +17,8 @@
 #include "core/image_code.h"
 #include "core/image_table.h"
 #include "core/pixel_formats.h"
-#include "input/decoder_registry.h"
 #include "input/loader.h"
+#include "input/reader_table.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace pixtrate::testing {
@@ -59,7 +59,6 @@ Rows RowsOfPam(const std::string& pam) {
 
 // The rows of a picture loaded by our own loader (PNG output of read).
 Rows RowsOfImage(const std::string& path) {
-  EnableAllDecoders();
   const std::optional<RasterImage> image = LoadImage(path);
   if (!image) return {"not loaded"};
   Rows rows;
@@ -77,7 +76,6 @@ Rows RowsOfImage(const std::string& path) {
 // The picture the converted array holds: the repainted picture of the
 // core's conversion.
 Rows RepaintedRows(const std::string& image, const OutputOptions& options) {
-  EnableAllDecoders();
   ImageTable table;
   if (!LoadImageFile(table, SourceImage, image)) return {"not loaded"};
   if (GenerateImageCode(table, SourceImage, options).empty()) return {"empty"};
@@ -348,7 +346,6 @@ PamPicture ReadPam(const std::string& pam) {
 // What the window shows of a picture converted with `options`: the core's
 // repainted picture, as grey (mono, grey formats) or RGB.
 PamPicture Repainted(const std::string& image, const OutputOptions& options) {
-  EnableAllDecoders();
   ImageTable table;
   PamPicture picture;
   if (!LoadImageFile(table, SourceImage, image) ||
@@ -600,7 +597,6 @@ TEST_F(CliReadTest, SaysWhichOptionAnArrayNeeds) {
 // the reader table: every format with a signature, in a file that
 // ImageMagick wrote and that the loader reads with that format's reader.
 TEST_F(CliReadTest, NamesAPictureFileForWhatItIs) {
-  EnableAllDecoders();
   const struct {
     const char* key;  // the reader table row's first suffix
     const char* magick;

@@ -3,7 +3,6 @@
 // Run: ctest -R Cli
 #include "core/image_code.h"
 #include "core/image_table.h"
-#include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/input/fixture_files.h"
@@ -70,7 +69,6 @@ std::string NoiseTga() {
 }
 
 std::string ExpectedSavedText(const std::string& image) {
-  EnableAllDecoders();
   ImageTable table;
   if (!LoadImageFile(table, SourceImage, image)) return "not loaded";
   table.DuplicateImage(SourceImage, WorkingImage);

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/cli/cli_test_support.h"
 
@@ -302,7 +301,6 @@ TEST_F(CliWritingTest, DecodeWritesPngOrPamByTheOutputsName) {
         EXPECT_EQ(pillow, c.pillow) << name;
       }
       // Our own loader finds the pixels of the PAM file.
-      EnableAllDecoders();
       const std::optional<RasterImage> loaded = LoadImage(png.string());
       ASSERT_TRUE(loaded);
       std::string pixels;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The BMP reader, through the loader, on fixtures built here and on BMP
 // Suite. Run: ctest -R Bmp
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 // Fixtures name only the fields that matter to them; the rest keep their
@@ -275,13 +275,13 @@ TEST(BmpReaderTest, InvalidHeadersAreRefusedWithAReason) {
        LoadFailure::kBadHeader},
   };
   for (const auto& c : cases) {
-    const Decoded refused = Decode(BmpDecoder(), MakeBmp(c.spec));
+    const Decoded refused = Decode(kBmpReaderRow, MakeBmp(c.spec));
     EXPECT_FALSE(refused.accepted) << c.name;
     EXPECT_EQ(refused.failure, c.failure) << c.name;
   }
   const Bytes header_only = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_FALSE(Decode(BmpDecoder(), header_only).accepted);
-  const Decoded other = Decode(BmpDecoder(), Bytes{'B'});
+  EXPECT_FALSE(Decode(kBmpReaderRow, header_only).accepted);
+  const Decoded other = Decode(kBmpReaderRow, Bytes{'B'});
   EXPECT_FALSE(other.accepted);
   EXPECT_EQ(other.failure, LoadFailure::kNone);  // not mine, nothing more
 }

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
@@ -163,9 +163,9 @@ TEST(FormatListsTest, RowsAreComplete) {
       EXPECT_TRUE(t.starts_with("image/")) << t;
     }
   }
-  EXPECT_TRUE(GifDecoder().HasFrames());
-  EXPECT_TRUE(WebpDecoder().HasFrames());
-  EXPECT_FALSE(PngDecoder().HasFrames());
+  EXPECT_TRUE(kGifReaderRow.HasFrames());
+  EXPECT_TRUE(kWebpReaderRow.HasFrames());
+  EXPECT_FALSE(kPngReaderRow.HasFrames());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <iostream>
 
-#include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/input/animation_files.h"
 #include "tests/input/test_support.h"
@@ -40,7 +39,6 @@ struct ReadFrames {
   LoadFailure failure;
 };
 ReadFrames ReadAll(const std::filesystem::path& path) {
-  EnableAllDecoders();
   ReadFrames result;
   auto reader = FrameReader::Open(path.string(), &result.failure);
   if (!reader) return result;

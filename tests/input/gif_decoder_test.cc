@@ -6,7 +6,7 @@
 #include <string>
 
 #include "input/decode_sequence.h"
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/animation_files.h"
 #include "tests/input/test_support.h"
 
@@ -131,7 +131,7 @@ TEST(GifDecoderTest, FileCutShortKeepsTheRowsItHolds) {
        .palette = kPalette,
        .frames = {{.width = width, .height = height, .indices = indices}}});
   gif.resize(gif.size() / 2);
-  const Decoded cut = Decode(GifDecoder(), gif);
+  const Decoded cut = Decode(kGifReaderRow, gif);
   ASSERT_TRUE(cut.accepted);
   ASSERT_TRUE(cut.pixels);
   EXPECT_FALSE(cut.decoded);
@@ -140,7 +140,7 @@ TEST(GifDecoderTest, FileCutShortKeepsTheRowsItHolds) {
   const auto bottom = cut.Bgra(5, height - 1);
   EXPECT_EQ(MakeColor(bottom[2], bottom[1], bottom[0]), 0u) << "never decoded";
   gif.resize(11);
-  EXPECT_FALSE(Decode(GifDecoder(), gif).accepted);
+  EXPECT_FALSE(Decode(kGifReaderRow, gif).accepted);
 }
 
 // What a file cut short or broken lacks is put in words for the warnings,
@@ -160,10 +160,10 @@ TEST(GifDecoderTest, CutFileSaysWhatIsMissingAndFramesAreCounted) {
                .height = side,
                .palette = kPalette,
                .frames = {{.width = side, .height = side, .indices = noise}}});
-  const DecodeOutcome whole = RunDecoder(GifDecoder(), still, "still.gif");
+  const DecodeOutcome whole = RunDecoder(kGifReaderRow, still, "still.gif");
   ASSERT_TRUE(whole.image);
   still.resize(still.size() / 2);
-  const DecodeOutcome cut = RunDecoder(GifDecoder(), still, "cut.gif");
+  const DecodeOutcome cut = RunDecoder(kGifReaderRow, still, "cut.gif");
   ASSERT_TRUE(cut.image);
   int rows = 0;
   while (rows < side &&
@@ -204,7 +204,7 @@ TEST(GifDecoderTest, CutFileSaysWhatIsMissingAndFramesAreCounted) {
        "is damaged: any frames after frame 3 are missing"},
   };
   for (const auto& c : cases) {
-    const DecodeOutcome outcome = RunDecoder(GifDecoder(), c.bytes, "a.gif");
+    const DecodeOutcome outcome = RunDecoder(kGifReaderRow, c.bytes, "a.gif");
     ASSERT_TRUE(outcome.image) << c.name;
     EXPECT_EQ(outcome.shortfall, c.shortfall) << c.name;
     EXPECT_EQ(outcome.frame_count, 3) << c.name;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The icon reader, through the loader, on fixtures built here and on the
 // corpus. Run: ctest -R Ico
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
@@ -106,7 +106,7 @@ TEST(IcoReaderTest, PngEntriesThroughThePngDecoder) {
   if (!folder) GTEST_SKIP() << "no PNG corpus";
   const Bytes png = ReadFileBytes(*folder / "pngsuite" / "basn2c08.png");
   ASSERT_FALSE(png.empty());
-  const Decoded alone = Decode(PngDecoder(), png);
+  const Decoded alone = Decode(kPngReaderRow, png);
   ASSERT_TRUE(alone.decoded);
   const auto image = LoadBytes(MakeIco({png}));
   ASSERT_TRUE(CheckLoaded(image, alone.width, alone.height, 32, 24));
@@ -121,20 +121,20 @@ TEST(IcoReaderTest, PngEntriesThroughThePngDecoder) {
 
 TEST(IcoReaderTest, CursorsAndBrokenDirectoriesAreRefused) {
   const Bytes entry = IconBitmap(1, 1, 24, {}, Bytes(4), Bytes(4));
-  const Decoded cursor = Decode(IconDecoder(), MakeIco({entry}, /*type=*/2));
+  const Decoded cursor = Decode(kIconReaderRow, MakeIco({entry}, /*type=*/2));
   EXPECT_FALSE(cursor.accepted);
   // Named, so that the message says what the file is.
   EXPECT_EQ(cursor.failure, LoadFailure::kUnsupported);
   EXPECT_EQ(DescribeLoadFailure(cursor.failure),
             "Windows cursor: not supported");
-  EXPECT_FALSE(Decode(IconDecoder(), MakeIco({})).accepted);
+  EXPECT_FALSE(Decode(kIconReaderRow, MakeIco({})).accepted);
   Bytes outside = MakeIco({entry});
   outside[18] = 0xFF;  // the entry's offset points past the file
-  const Decoded broken = Decode(IconDecoder(), outside);
+  const Decoded broken = Decode(kIconReaderRow, outside);
   EXPECT_FALSE(broken.accepted);
   EXPECT_EQ(broken.failure, LoadFailure::kBadHeader);
   EXPECT_FALSE(
-      Decode(IconDecoder(), MakeIco({IconBitmap(0, 0, 32, {}, {}, {})}))
+      Decode(kIconReaderRow, MakeIco({IconBitmap(0, 0, 32, {}, {}, {})}))
           .accepted);
 }
 

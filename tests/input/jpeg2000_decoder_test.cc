@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
@@ -86,7 +86,7 @@ ComponentFixture Flat(int value, int precision = 8) {
 }
 
 TEST(Jpeg2000DecoderTest, ThreeAndFourComponentsLoad) {
-  const Decoded rgb = Decode(Jpeg2000Decoder(),
+  const Decoded rgb = Decode(kJpeg2000ReaderRow,
                              EncodeJ2k(9, 5, {Flat(200), Flat(100), Flat(7)}));
   ASSERT_TRUE(rgb.decoded);
   EXPECT_EQ(rgb.width, 9);
@@ -96,7 +96,7 @@ TEST(Jpeg2000DecoderTest, ThreeAndFourComponentsLoad) {
   EXPECT_EQ(rgb.Bgra(8, 4), (std::array<uint8_t, 4>{7, 100, 200, 255}));
 
   const Decoded rgba =
-      Decode(Jpeg2000Decoder(),
+      Decode(kJpeg2000ReaderRow,
              EncodeJ2k(4, 4, {Flat(1), Flat(2), Flat(3), Flat(128)}));
   ASSERT_TRUE(rgba.decoded);
   EXPECT_EQ(rgba.depth, 32);
@@ -125,7 +125,7 @@ TEST(Jpeg2000DecoderTest, Jp2FilesOfOneToFourComponentsLoad) {
     const std::vector<uint8_t> file =
         EncodeJ2k(6, 3, c.components, OPJ_CODEC_JP2);
     ASSERT_FALSE(file.empty());
-    EXPECT_FALSE(Decode(Jpeg2000Decoder(), file).accepted)
+    EXPECT_FALSE(Decode(kJpeg2000ReaderRow, file).accepted)
         << "the codestream reader takes no boxes";
     const Decoded decoded = Decode(*jp2, file);
     ASSERT_TRUE(decoded.decoded);
@@ -145,10 +145,10 @@ TEST(Jpeg2000DecoderTest, SamplesAreBroughtToEightBitsByPrecision) {
   auto green = [](int x, int) { return x % 16; };
   auto blue = [](int x, int) { return x * 16 - 128; };
   const Decoded image =
-      Decode(Jpeg2000Decoder(), EncodeJ2k(16, 2,
-                                          {{12, false, 1, 1, red},
-                                           {4, false, 1, 1, green},
-                                           {8, true, 1, 1, blue}}));
+      Decode(kJpeg2000ReaderRow, EncodeJ2k(16, 2,
+                                           {{12, false, 1, 1, red},
+                                            {4, false, 1, 1, green},
+                                            {8, true, 1, 1, blue}}));
   ASSERT_TRUE(image.decoded);
   for (int x = 0; x < 16; ++x) {
     const auto bgra = image.Bgra(x, 1);
@@ -162,7 +162,7 @@ TEST(Jpeg2000DecoderTest, SubsampledComponentsCoverThePicture) {
   // Blue has one sample per 2 x 2 pixels, its value the sample's position.
   auto blue = [](int x, int y) { return 10 * x + 100 * y; };
   const Decoded image =
-      Decode(Jpeg2000Decoder(),
+      Decode(kJpeg2000ReaderRow,
              EncodeJ2k(7, 5, {Flat(1), Flat(2), {8, false, 2, 2, blue}}));
   ASSERT_TRUE(image.decoded);
   for (int y = 0; y < 5; ++y) {
@@ -177,18 +177,18 @@ TEST(Jpeg2000DecoderTest, OtherComponentCountsAndBoxFilesAreRefused) {
   const std::vector<uint8_t> grey = EncodeJ2k(4, 4, {Flat(9)});
   const std::vector<uint8_t> grey_alpha = EncodeJ2k(4, 4, {Flat(9), Flat(9)});
   ASSERT_FALSE(grey.empty() || grey_alpha.empty());
-  const Decoded refused = Decode(Jpeg2000Decoder(), grey);
+  const Decoded refused = Decode(kJpeg2000ReaderRow, grey);
   EXPECT_FALSE(refused.accepted);
   EXPECT_EQ(refused.failure, LoadFailure::kUnsupported);
-  EXPECT_FALSE(Decode(Jpeg2000Decoder(), grey_alpha).accepted);
+  EXPECT_FALSE(Decode(kJpeg2000ReaderRow, grey_alpha).accepted);
   const std::vector<uint8_t> file =
       EncodeJ2k(4, 4, {Flat(1), Flat(2), Flat(3)});
-  ASSERT_TRUE(Decode(Jpeg2000Decoder(), file).decoded);
-  const Decoded wide = Decode(Jpeg2000Decoder(),
+  ASSERT_TRUE(Decode(kJpeg2000ReaderRow, file).decoded);
+  const Decoded wide = Decode(kJpeg2000ReaderRow,
                               EncodeJ2k(40000, 1, {Flat(1), Flat(2), Flat(3)}));
   EXPECT_FALSE(wide.accepted);
   EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
-  EXPECT_FALSE(Decode(Jpeg2000Decoder(), std::span(file).first(4)).accepted);
+  EXPECT_FALSE(Decode(kJpeg2000ReaderRow, std::span(file).first(4)).accepted);
 
   const auto folder = CorpusFolder("j2k");
   if (!folder) GTEST_SKIP() << "no JPEG 2000 corpus at " << PIXTRATE_CORPUS_DIR;
@@ -196,7 +196,7 @@ TEST(Jpeg2000DecoderTest, OtherComponentCountsAndBoxFilesAreRefused) {
   for (const fs::path& file : FilesBelow(*folder)) {
     if (file.extension() != ".jp2") continue;
     SCOPED_TRACE(file.string());
-    EXPECT_FALSE(Decode(Jpeg2000Decoder(), ReadFileBytes(file)).accepted);
+    EXPECT_FALSE(Decode(kJpeg2000ReaderRow, ReadFileBytes(file)).accepted);
     ++box_files;
   }
   EXPECT_GT(box_files, 5);
@@ -215,12 +215,12 @@ TEST(Jpeg2000DecoderTest, CutCodestreamsLoadAtFullSize) {
   ASSERT_GT(file.size(), 100u);
   ASSERT_EQ(file[file.size() - 2], 0xFF);  // the end-of-codestream marker
   ASSERT_EQ(file[file.size() - 1], 0xD9);
-  const Decoded whole = Decode(Jpeg2000Decoder(), file);
+  const Decoded whole = Decode(kJpeg2000ReaderRow, file);
   ASSERT_TRUE(whole.decoded);
   EXPECT_EQ(whole.Bgra(95, 63)[2], red(95, 63));
 
   const std::vector<uint8_t> no_end(file.begin(), file.end() - 2);
-  const Decoded unended = Decode(Jpeg2000Decoder(), no_end);
+  const Decoded unended = Decode(kJpeg2000ReaderRow, no_end);
   ASSERT_TRUE(unended.accepted);
   ASSERT_EQ(unended.width, 96);
   ASSERT_EQ(unended.height, 64);
@@ -229,7 +229,7 @@ TEST(Jpeg2000DecoderTest, CutCodestreamsLoadAtFullSize) {
             0);
 
   const std::vector<uint8_t> half(file.begin(), file.begin() + file.size() / 2);
-  const Decoded cut = Decode(Jpeg2000Decoder(), half);
+  const Decoded cut = Decode(kJpeg2000ReaderRow, half);
   ASSERT_TRUE(cut.accepted);
   EXPECT_EQ(cut.width, 96);
   EXPECT_EQ(cut.height, 64);

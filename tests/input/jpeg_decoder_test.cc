@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
@@ -70,7 +70,7 @@ void ExpectNear(const std::array<uint8_t, 4>& bgra, int r, int g, int b) {
 
 TEST(JpegDecoderTest, GreyscaleGivesEqualChannelsAndSourceDepth24) {
   const Decoded image = Decode(
-      JpegDecoder(), EncodeJpeg({JCS_GRAYSCALE, JCS_GRAYSCALE}, {90}, true));
+      kJpegReaderRow, EncodeJpeg({JCS_GRAYSCALE, JCS_GRAYSCALE}, {90}, true));
   ASSERT_TRUE(image.decoded);
   EXPECT_EQ(image.depth, 24);
   EXPECT_EQ(image.source_depth, 24);
@@ -84,7 +84,7 @@ TEST(JpegDecoderTest, GreyscaleGivesEqualChannelsAndSourceDepth24) {
 
 TEST(JpegDecoderTest, ColourArrivesAsBgr) {
   const Decoded image = Decode(
-      JpegDecoder(), EncodeJpeg({JCS_RGB, JCS_YCbCr}, {200, 60, 20}, false));
+      kJpegReaderRow, EncodeJpeg({JCS_RGB, JCS_YCbCr}, {200, 60, 20}, false));
   ASSERT_TRUE(image.decoded);
   EXPECT_EQ(image.width, 48);
   EXPECT_EQ(image.height, 32);
@@ -107,7 +107,7 @@ TEST(JpegDecoderTest, CmykAndYcckConvertToRgb) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Decoded image =
-        Decode(JpegDecoder(), EncodeJpeg(c.fixture, c.cmyk, false));
+        Decode(kJpegReaderRow, EncodeJpeg(c.fixture, c.cmyk, false));
     ASSERT_TRUE(image.decoded);
     EXPECT_EQ(image.depth, 24);
     EXPECT_EQ(image.source_depth, 32);
@@ -119,10 +119,10 @@ TEST(JpegDecoderTest, CmykAndYcckConvertToRgb) {
 TEST(JpegDecoderTest, TruncatedFileDecodesToItsEnd) {
   const std::vector<uint8_t> file =
       EncodeJpeg({JCS_RGB, JCS_YCbCr, true, 64, 64}, {10, 100, 200}, true);
-  const Decoded whole = Decode(JpegDecoder(), file);
+  const Decoded whole = Decode(kJpegReaderRow, file);
   ASSERT_TRUE(whole.decoded);
   const std::vector<uint8_t> cut(file.begin(), file.begin() + file.size() / 2);
-  const Decoded half = Decode(JpegDecoder(), cut);
+  const Decoded half = Decode(kJpegReaderRow, cut);
   ASSERT_TRUE(half.accepted);
   EXPECT_EQ(half.width, 64);
   EXPECT_EQ(half.height, 64);
@@ -135,9 +135,9 @@ TEST(JpegDecoderTest, TruncatedFileDecodesToItsEnd) {
 
 TEST(JpegDecoderTest, BadInputIsRefusedWithAReason) {
   const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  EXPECT_FALSE(Decode(JpegDecoder(), png).accepted);
+  EXPECT_FALSE(Decode(kJpegReaderRow, png).accepted);
   const uint8_t only_soi[] = {0xFF, 0xD8, 0xFF};
-  const Decoded empty = Decode(JpegDecoder(), only_soi);
+  const Decoded empty = Decode(kJpegReaderRow, only_soi);
   EXPECT_FALSE(empty.accepted);
   EXPECT_EQ(empty.failure, LoadFailure::kBadHeader);
   const std::vector<uint8_t> file =
@@ -160,7 +160,7 @@ TEST(JpegDecoderTest, BadInputIsRefusedWithAReason) {
     patched[frame + 6] = static_cast<uint8_t>(c.height);
     patched[frame + 7] = static_cast<uint8_t>(c.width >> 8);
     patched[frame + 8] = static_cast<uint8_t>(c.width);
-    const Decoded image = Decode(JpegDecoder(), patched);
+    const Decoded image = Decode(kJpegReaderRow, patched);
     EXPECT_FALSE(image.accepted) << c.width << " x " << c.height;
     EXPECT_EQ(image.failure, c.failure) << c.width << " x " << c.height;
   }

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "input/decoder_registry.h"
 #include "input/frame_reader.h"
 #include "input/loader.h"
 #include "tests/input/test_support.h"
@@ -51,7 +50,6 @@ struct MessageCase {
 };
 
 TEST(LoadMessagesTest, EachKindOfRefusedFileIsNamed) {
-  EnableAllDecoders();
   const Bytes jp2 = {0,    0,   0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87,
                      0x0A, 0,   0, 0,    20,  'f', 't', 'y', 'p',  'j',  'p',
                      '2',  ' ', 0, 0,    0,   0,   'j', 'p', '2',  ' '};

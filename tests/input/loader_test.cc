@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 // Fixtures name only the fields that matter to them.
@@ -25,9 +25,6 @@ Bytes BmpOfSize(uint32_t size, ColorValue color, uint32_t offset = 54) {
 }
 
 TEST(LoaderTest, ReadersAreTriedInTheirFixedOrder) {
-  EnableAllDecoders();
-  EnableAllDecoders();  // a second call registers nothing more
-  EnableJpegDecoder();  // nor does enabling one decoder again
   const std::vector<std::string_view> expected = {
       "BMP",       "ICO",  "JPEG 2000 codestream",
       "JPEG 2000", "JPEG", "PNG",
@@ -46,7 +43,7 @@ TEST(LoaderTest, ReadersAreTriedInTheirFixedOrder) {
 TEST(LoaderTest, EarlierReadersWinOverTga) {
   const Bytes bmp = BmpOfSize(0x1010A, 0x123456, 0x10036);
   ASSERT_EQ(bmp[2], 10);
-  ASSERT_TRUE(Decode(TgaDecoder(), bmp).accepted);
+  ASSERT_TRUE(Decode(kTgaReaderRow, bmp).accepted);
   EXPECT_TRUE(CheckLoaded(LoadBytes(bmp), 1, 1, 24, 24, {{0, 0, 0x123456}}));
 }
 
@@ -56,7 +53,7 @@ TEST(LoaderTest, ContentDecidesNotTheName) {
   const auto folder = CorpusFolder("png");
   if (!folder) GTEST_SKIP() << "no PNG corpus";
   const Bytes png = ReadFileBytes(*folder / "pngsuite" / "basn6a08.png");
-  const Decoded alone = Decode(PngDecoder(), png);
+  const Decoded alone = Decode(kPngReaderRow, png);
   ASSERT_TRUE(alone.decoded);
   const auto image = LoadBytes(png, nullptr, "picture.jpg");
   ASSERT_TRUE(CheckLoaded(image, alone.width, alone.height, alone.depth,
@@ -70,7 +67,6 @@ TEST(LoaderTest, ContentDecidesNotTheName) {
 }
 
 TEST(LoaderTest, FailuresEmptyTheSlotAndKeepAReason) {
-  EnableAllDecoders();
   ImageTable table;
   const auto good = WriteTempFile("good.bmp", BmpOfSize(58, 0x00FF00));
   const auto junk = WriteTempFile("junk.png", Bytes(100, 0x55));
@@ -100,7 +96,6 @@ TEST(LoaderTest, FailuresEmptyTheSlotAndKeepAReason) {
 
 TEST(LoaderTest, LoadFillsTheSlotRecord) {
   ImageTable table;
-  EnableAllDecoders();
   const auto path = WriteTempFile("slot.bmp", BmpOfSize(58, 0x0000FF));
   const NativeImage native = LoadImageFile(table, 3, path.string());
   ASSERT_TRUE(native);
@@ -170,7 +165,6 @@ class CapturedStderr {
 // this is also the check that no file does harm through the loader.
 TEST(LoaderTest, CorpusFilesLoadOrAreRefusedWithoutLibraryMessages) {
   if (!CorpusFolder("bmp")) GTEST_SKIP() << "no corpus";
-  EnableAllDecoders();
   std::vector<std::string> problems;
   CapturedStderr captured;
   for (const auto& file :

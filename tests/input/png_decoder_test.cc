@@ -9,7 +9,7 @@
 #include <string>
 
 #include "input/decode_sequence.h"
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
@@ -155,7 +155,7 @@ TEST(PngDecoderTest, DepthFollowsColourTypeAndTransparencyChunk) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> file = EncodePng(c.fixture);
     ASSERT_FALSE(file.empty());
-    const Decoded image = Decode(PngDecoder(), file);
+    const Decoded image = Decode(kPngReaderRow, file);
     ASSERT_TRUE(image.accepted);
     EXPECT_TRUE(image.decoded);
     EXPECT_EQ(image.width, 4);
@@ -174,7 +174,7 @@ TEST(PngDecoderTest, SamplesArriveAsBgrWithHighByteOfSixteenBits) {
   // Pixel (1, 0) of the 16-bit RGB picture: red 1 * 0x1234 + 0xAB, green
   // 2 * 0x1234, blue 3 * 0x1234 (see EncodePng).
   const Decoded rgb16 =
-      Decode(PngDecoder(), EncodePng({PNG_COLOR_TYPE_RGB, 16, false}));
+      Decode(kPngReaderRow, EncodePng({PNG_COLOR_TYPE_RGB, 16, false}));
   ASSERT_TRUE(rgb16.decoded);
   EXPECT_EQ(rgb16.Bgra(1, 0)[2], (0x1234 + 0xAB) >> 8);
   EXPECT_EQ(rgb16.Bgra(1, 0)[1], (2 * 0x1234) >> 8);
@@ -182,7 +182,7 @@ TEST(PngDecoderTest, SamplesArriveAsBgrWithHighByteOfSixteenBits) {
 
   // Grey values repeat in all channels; 2-bit values widen to 0, 85, 170, 255.
   const Decoded grey =
-      Decode(PngDecoder(), EncodePng({PNG_COLOR_TYPE_GRAY, 2, false}));
+      Decode(kPngReaderRow, EncodePng({PNG_COLOR_TYPE_GRAY, 2, false}));
   ASSERT_TRUE(grey.decoded);
   for (int x = 0; x < 4; ++x) {
     const auto bgra = grey.Bgra(x, 0);
@@ -192,15 +192,15 @@ TEST(PngDecoderTest, SamplesArriveAsBgrWithHighByteOfSixteenBits) {
   }
   // Palette entry 2 is (30, 200, 40); pixel (2, 0) holds it.
   const Decoded palette =
-      Decode(PngDecoder(), EncodePng({PNG_COLOR_TYPE_PALETTE, 8, false}));
+      Decode(kPngReaderRow, EncodePng({PNG_COLOR_TYPE_PALETTE, 8, false}));
   ASSERT_TRUE(palette.decoded);
   EXPECT_EQ(palette.Bgra(2, 0), (std::array<uint8_t, 4>{40, 200, 30, 255}));
 }
 
 TEST(PngDecoderTest, RowOrderFollowsTheFlag) {
   const std::vector<uint8_t> file = EncodePng({PNG_COLOR_TYPE_RGB, 8, false});
-  const Decoded bottom_up = Decode(PngDecoder(), file, RowsBottomUp);
-  const Decoded top_down = Decode(PngDecoder(), file, 0);
+  const Decoded bottom_up = Decode(kPngReaderRow, file, RowsBottomUp);
+  const Decoded top_down = Decode(kPngReaderRow, file, 0);
   ASSERT_TRUE(bottom_up.decoded && top_down.decoded);
   const size_t stride = bottom_up.layout.stride;
   EXPECT_EQ(std::memcmp(bottom_up.pixels.get(), top_down.pixels.get() + stride,
@@ -223,8 +223,8 @@ TEST(PngDecoderTest, InterlacedFilesGiveTheSamePixels) {
     plain.replace_filename(name.substr(0, 3) + 'n' + name.substr(4));
     if (!fs::exists(plain)) continue;
     SCOPED_TRACE(name);
-    const Decoded a = Decode(PngDecoder(), ReadFileBytes(interlaced));
-    const Decoded b = Decode(PngDecoder(), ReadFileBytes(plain));
+    const Decoded a = Decode(kPngReaderRow, ReadFileBytes(interlaced));
+    const Decoded b = Decode(kPngReaderRow, ReadFileBytes(plain));
     ASSERT_TRUE(a.decoded && b.decoded);
     ASSERT_EQ(a.layout.ByteSize(), b.layout.ByteSize());
     EXPECT_EQ(a.depth, b.depth);
@@ -246,11 +246,11 @@ TEST(PngDecoderTest, FileCutInItsPixelDataKeepsItsCompleteRows) {
     SCOPED_TRACE(interlaced ? "interlaced" : "plain");
     const std::vector<uint8_t> file = EncodeStoredPng(kSide, kSide, interlaced);
     ASSERT_FALSE(file.empty());
-    const Decoded whole = Decode(PngDecoder(), file);
+    const Decoded whole = Decode(kPngReaderRow, file);
     ASSERT_TRUE(whole.decoded);
     const std::vector<uint8_t> cut(file.begin(),
                                    file.begin() + file.size() * 6 / 10);
-    const Decoded part = Decode(PngDecoder(), cut);
+    const Decoded part = Decode(kPngReaderRow, cut);
     ASSERT_TRUE(part.accepted);
     EXPECT_FALSE(part.decoded);
     ASSERT_EQ(part.width, kSide);
@@ -297,13 +297,13 @@ TEST(PngDecoderTest, CutOrBrokenFileSaysWhatIsMissing) {
   constexpr int kSide = 64;
   const std::vector<uint8_t> file = EncodeStoredPng(kSide, kSide, false);
   ASSERT_FALSE(file.empty());
-  const DecodeOutcome whole = RunDecoder(PngDecoder(), file, "whole.png");
+  const DecodeOutcome whole = RunDecoder(kPngReaderRow, file, "whole.png");
   ASSERT_TRUE(whole.complete);
   EXPECT_EQ(whole.shortfall, "");
 
   const std::vector<uint8_t> cut(file.begin(),
                                  file.begin() + file.size() * 6 / 10);
-  const DecodeOutcome part = RunDecoder(PngDecoder(), cut, "cut.png");
+  const DecodeOutcome part = RunDecoder(kPngReaderRow, cut, "cut.png");
   ASSERT_TRUE(part.image);
   const int rows = SameRowsFromTheTop(*part.image, *whole.image);
   ASSERT_GT(rows, 0);
@@ -317,14 +317,14 @@ TEST(PngDecoderTest, CutOrBrokenFileSaysWhatIsMissing) {
       std::search(broken.begin(), broken.end(), "IDAT", "IDAT" + 4);
   ASSERT_NE(idat, broken.end());
   idat[4 + (broken.end() - idat) / 2] ^= 0x55;
-  const DecodeOutcome damaged = RunDecoder(PngDecoder(), broken, "bad.png");
+  const DecodeOutcome damaged = RunDecoder(kPngReaderRow, broken, "bad.png");
   ASSERT_TRUE(damaged.image);
   EXPECT_TRUE(damaged.shortfall.starts_with("is damaged: rows "))
       << damaged.shortfall;
 
   const std::vector<uint8_t> interlaced = EncodeStoredPng(kSide, kSide, true);
   const DecodeOutcome passes = RunDecoder(
-      PngDecoder(), std::span(interlaced).first(interlaced.size() * 6 / 10),
+      kPngReaderRow, std::span(interlaced).first(interlaced.size() * 6 / 10),
       "cut.png");
   ASSERT_TRUE(passes.image);
   EXPECT_TRUE(passes.shortfall.starts_with("is cut short: interlace passes ") &&
@@ -334,7 +334,7 @@ TEST(PngDecoderTest, CutOrBrokenFileSaysWhatIsMissing) {
 
 TEST(PngDecoderTest, OtherFormatsAndBadSizesAreRefused) {
   const uint8_t not_png[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'};
-  EXPECT_FALSE(Decode(PngDecoder(), not_png).accepted);
+  EXPECT_FALSE(Decode(kPngReaderRow, not_png).accepted);
   const std::vector<uint8_t> file = EncodePng({PNG_COLOR_TYPE_RGB, 8, false});
   // Sizes patched into the header (width at bytes 16..19, height at
   // 20..23), with the chunk's CRC (over bytes 12..28) made right again:
@@ -352,12 +352,12 @@ TEST(PngDecoderTest, OtherFormatsAndBadSizesAreRefused) {
     for (int i = 0; i < 4; ++i) {
       patched[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     }
-    const Decoded image = Decode(PngDecoder(), patched);
+    const Decoded image = Decode(kPngReaderRow, patched);
     EXPECT_FALSE(image.accepted) << c.width << " x " << c.height;
     EXPECT_EQ(image.failure, LoadFailure::kTooLarge);
   }
   const std::vector<uint8_t> cut(file.begin(), file.begin() + 20);
-  EXPECT_FALSE(Decode(PngDecoder(), cut).accepted);
+  EXPECT_FALSE(Decode(kPngReaderRow, cut).accepted);
 }
 
 }  // namespace

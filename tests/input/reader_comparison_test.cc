@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
@@ -74,7 +74,6 @@ bool PlainJp2(std::span<const uint8_t> b) {
   }
   return true;
 }
-const ImageDecoder& Jp2Reader() { return *FindReader("jp2"); }
 
 // TIFF files of every compression but old-style JPEG (6) and the old Deflate
 // code (32946), which are refused on purpose; the code is read here from
@@ -145,7 +144,7 @@ constexpr std::string_view kSeeds = PIXTRATE_SEEDS_DIR;
 
 struct ComparisonCase {
   std::string_view name;
-  const ImageDecoder& (*decoder)();
+  const ImageDecoder* decoder;
   std::string_view folder;  // below the corpus
   bool (*takes)(std::span<const uint8_t>);
   ReferenceTool tool;
@@ -164,7 +163,7 @@ struct ComparisonCase {
 const std::vector<ComparisonCase>& Cases() {
   static const std::vector<ComparisonCase> cases = {
       {.name = "BmpSuiteGoodFiles",
-       .decoder = BmpDecoder,
+       .decoder = &kBmpReaderRow,
        .folder = "bmp/bmpsuite/g",
        .takes = AnyFile,
        .tool = ReferenceTool::kPillow,
@@ -178,7 +177,7 @@ const std::vector<ComparisonCase>& Cases() {
                         {"rgb32bf.bmp", "rgb24.bmp"}},
        .least_compared = 20},
       {.name = "IconFiles",
-       .decoder = IconDecoder,
+       .decoder = &kIconReaderRow,
        .folder = "ico",
        .takes = AnyFile,
        .tool = ReferenceTool::kPillow,
@@ -200,7 +199,7 @@ const std::vector<ComparisonCase>& Cases() {
        .same_picture = {},
        .least_compared = 10},
       {.name = "Jpeg2000Codestreams",
-       .decoder = Jpeg2000Decoder,
+       .decoder = &kJpeg2000ReaderRow,
        .folder = "j2k",
        .takes = FullColourCodestream,
        .tool = ReferenceTool::kOpjDecompress,
@@ -211,7 +210,7 @@ const std::vector<ComparisonCase>& Cases() {
        .same_picture = {},
        .least_compared = 5},
       {.name = "Jpeg2000BoxFiles",
-       .decoder = Jp2Reader,
+       .decoder = &kJp2ReaderRow,
        .folder = "j2k",
        .takes = PlainJp2,
        .tool = ReferenceTool::kOpjDecompress,
@@ -222,7 +221,7 @@ const std::vector<ComparisonCase>& Cases() {
        .same_picture = {},
        .least_compared = 10},
       {.name = "JpegFiles",
-       .decoder = JpegDecoder,
+       .decoder = &kJpegReaderRow,
        .folder = "jpeg",
        .takes = JpegFile,
        .tool = ReferenceTool::kDjpeg,
@@ -233,7 +232,7 @@ const std::vector<ComparisonCase>& Cases() {
        .same_picture = {},
        .least_compared = 30},
       {.name = "CmykJpegFiles",
-       .decoder = JpegDecoder,
+       .decoder = &kJpegReaderRow,
        .folder = "jpeg",
        .takes = JpegFile,
        .tool = ReferenceTool::kPillow,  // djpeg writes no CMYK picture
@@ -244,7 +243,7 @@ const std::vector<ComparisonCase>& Cases() {
        .same_picture = {},
        .least_compared = 1},
       {.name = "PngSuite",
-       .decoder = PngDecoder,
+       .decoder = &kPngReaderRow,
        .folder = "png/pngsuite",
        .takes = AnyFile,
        .tool = ReferenceTool::kPillow,
@@ -257,7 +256,7 @@ const std::vector<ComparisonCase>& Cases() {
        .same_picture = {},
        .least_compared = 120},
       {.name = "TiffFiles",
-       .decoder = TiffDecoder,
+       .decoder = &kTiffReaderRow,
        .folder = "tiff",
        .takes = TiffOfReadCompression,
        .tool = ReferenceTool::kTiff2Rgba,
@@ -277,7 +276,7 @@ const std::vector<ComparisonCase>& Cases() {
       // No public suite holds GIF or WebP files: these are the fuzz
       // targets' seeds (fuzz/seeds/make_seeds.py), first frames only.
       {.name = "GifSeedFiles",
-       .decoder = GifDecoder,
+       .decoder = &kGifReaderRow,
        .folder = "gif",
        .takes = AnyFile,
        .tool = ReferenceTool::kPillow,
@@ -289,7 +288,7 @@ const std::vector<ComparisonCase>& Cases() {
        .least_compared = 9,
        .root = kSeeds},
       {.name = "WebpSeedFiles",
-       .decoder = WebpDecoder,
+       .decoder = &kWebpReaderRow,
        .folder = "webp",
        .takes = AnyFile,
        .tool = ReferenceTool::kPillow,
@@ -301,7 +300,7 @@ const std::vector<ComparisonCase>& Cases() {
        .least_compared = 6,
        .root = kSeeds},
       {.name = "TgaFiles",
-       .decoder = TgaDecoder,
+       .decoder = &kTgaReaderRow,
        .folder = "tga",
        .takes = ReadTga,
        .tool = ReferenceTool::kPillow,
@@ -353,7 +352,7 @@ TEST_P(ReaderComparisonTest, GoodFilesMatchAnIndependentDecoder) {
       continue;
     }
     SCOPED_TRACE(file.string() + " (mode " + reference.mode + ")");
-    const Decoded ours = Decode(c.decoder(), ReadFileBytes(file));
+    const Decoded ours = Decode(*c.decoder, ReadFileBytes(file));
     if (!ours.accepted || !ours.pixels) {
       ADD_FAILURE() << "refused a file the independent decoder reads: "
                     << DescribeLoadFailure(ours.failure);

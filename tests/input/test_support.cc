@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "input/decode_sequence.h"
-#include "input/decoder_registry.h"
 #include "input/loader.h"
 
 namespace pixtrate::testing {
@@ -94,7 +93,6 @@ fs::path WriteTempFile(const std::string& name,
 std::optional<RasterImage> LoadBytes(std::span<const uint8_t> bytes,
                                      LoadFailure* failure,
                                      const std::string& name) {
-  EnableAllDecoders();
   return LoadImage(WriteTempFile(name, bytes).string(), failure);
 }
 

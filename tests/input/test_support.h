@@ -52,8 +52,8 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 std::filesystem::path WriteTempFile(const std::string& name,
                                     std::span<const uint8_t> bytes);
 
-// Writes the bytes to a temporary file and loads it with every decoder
-// registered.
+// Writes the bytes to a temporary file and loads it as the program does,
+// through every reader of the table.
 std::optional<RasterImage> LoadBytes(std::span<const uint8_t> bytes,
                                      LoadFailure* failure = nullptr,
                                      const std::string& name = "fixture");

@@ -3,7 +3,7 @@
 // corpus. Run: ctest -R Tga
 #include <random>
 
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
@@ -260,7 +260,7 @@ TEST(TgaDecoderTest, RowsGoTopDownWithoutTheFlag) {
   Bytes file = TgaHeader(2, 1, 2, 24, 0x20);
   PutBgr(file, kRed);
   PutBgr(file, kBlue);
-  const Decoded decoded = Decode(TgaDecoder(), file, /*flags=*/0);
+  const Decoded decoded = Decode(kTgaReaderRow, file, /*flags=*/0);
   ASSERT_TRUE(decoded.accepted);
   EXPECT_EQ(decoded.pixels[2], 0xFF);                      // stored row 0: red
   EXPECT_EQ(decoded.pixels[decoded.layout.stride], 0xFF);  // row 1: blue

@@ -4,7 +4,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
 namespace pixtrate::testing {
@@ -89,7 +89,7 @@ std::vector<uint8_t> EncodeTiff(const TiffFixture& fixture, int width = 6,
 }
 
 TEST(TiffDecoderTest, RgbGivesOpaqueThirtyTwoBitPicture) {
-  const Decoded image = Decode(TiffDecoder(), EncodeTiff({}));
+  const Decoded image = Decode(kTiffReaderRow, EncodeTiff({}));
   ASSERT_TRUE(image.decoded);
   EXPECT_EQ(image.width, 6);
   EXPECT_EQ(image.height, 4);
@@ -103,7 +103,7 @@ TEST(TiffDecoderTest, RgbGivesOpaqueThirtyTwoBitPicture) {
         << "row " << y;
   }
   const Decoded alpha =
-      Decode(TiffDecoder(), EncodeTiff({.samples = 4, .alpha = true}));
+      Decode(kTiffReaderRow, EncodeTiff({.samples = 4, .alpha = true}));
   ASSERT_TRUE(alpha.decoded);
   EXPECT_EQ(alpha.source_depth, 32);
   EXPECT_EQ(alpha.Bgra(0, 0)[3], 255);
@@ -111,7 +111,7 @@ TEST(TiffDecoderTest, RgbGivesOpaqueThirtyTwoBitPicture) {
 
 TEST(TiffDecoderTest, RowOrderFollowsTheFlag) {
   const std::vector<uint8_t> file = EncodeTiff({});
-  const Decoded top_down = Decode(TiffDecoder(), file, 0);
+  const Decoded top_down = Decode(kTiffReaderRow, file, 0);
   ASSERT_TRUE(top_down.decoded);
   // Stored row 0 is the top row (10 * 0 in red) without the flag.
   EXPECT_EQ(top_down.pixels[2], 0);
@@ -123,10 +123,11 @@ TEST(TiffDecoderTest, RowOrderFollowsTheFlag) {
 TEST(TiffDecoderTest, OldJpegAndOldDeflateCodesAreRefused) {
   static_assert(COMPRESSION_ADOBE_DEFLATE == 8 && COMPRESSION_DEFLATE == 32946);
   const Decoded old_deflate =
-      Decode(TiffDecoder(), EncodeTiff({.compression = 32946}));
+      Decode(kTiffReaderRow, EncodeTiff({.compression = 32946}));
   EXPECT_FALSE(old_deflate.accepted);
   EXPECT_EQ(old_deflate.failure, LoadFailure::kUnsupported);
-  const Decoded deflate = Decode(TiffDecoder(), EncodeTiff({.compression = 8}));
+  const Decoded deflate =
+      Decode(kTiffReaderRow, EncodeTiff({.compression = 8}));
   ASSERT_TRUE(deflate.decoded);
   EXPECT_EQ(deflate.Bgra(2, 3),
             (std::array<uint8_t, 4>{80 + 30, 40 + 30, 30, 255}));
@@ -137,7 +138,7 @@ TEST(TiffDecoderTest, OldJpegAndOldDeflateCodesAreRefused) {
   for (const fs::path& file : FilesBelow(*folder)) {
     if (file.filename().string().starts_with("ojpeg")) {
       SCOPED_TRACE(file.string());
-      EXPECT_FALSE(Decode(TiffDecoder(), ReadFileBytes(file)).accepted);
+      EXPECT_FALSE(Decode(kTiffReaderRow, ReadFileBytes(file)).accepted);
       ++old_jpeg;
     }
   }
@@ -153,10 +154,11 @@ TEST(TiffDecoderTest, FilesWithSmallTilesDecode) {
        {TiffFixture{.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK},
         TiffFixture{}}) {
     SCOPED_TRACE(fixture.samples);
-    const Decoded stripped = Decode(TiffDecoder(), EncodeTiff(fixture, 40, 20));
+    const Decoded stripped =
+        Decode(kTiffReaderRow, EncodeTiff(fixture, 40, 20));
     TiffFixture tiled = fixture;
     tiled.tile = 16;
-    const Decoded image = Decode(TiffDecoder(), EncodeTiff(tiled, 40, 20));
+    const Decoded image = Decode(kTiffReaderRow, EncodeTiff(tiled, 40, 20));
     ASSERT_TRUE(stripped.decoded);
     ASSERT_TRUE(image.decoded);
     for (int y = 0; y < 20; ++y) {
@@ -172,7 +174,7 @@ TEST(TiffDecoderTest, FilesWithSmallTilesDecode) {
 TEST(TiffDecoderTest, PixelsTheRgbaReaderCannotTakeGiveTransparentBlack) {
   // 3-bit samples open fine, but libtiff's RGBA reader has no route for them.
   const Decoded image = Decode(
-      TiffDecoder(),
+      kTiffReaderRow,
       EncodeTiff(
           {.samples = 1, .bits = 3, .photometric = PHOTOMETRIC_MINISBLACK}));
   ASSERT_TRUE(image.accepted);
@@ -187,15 +189,15 @@ TEST(TiffDecoderTest, PixelsTheRgbaReaderCannotTakeGiveTransparentBlack) {
 }
 
 TEST(TiffDecoderTest, OtherFormatsCutFilesAndHugeSizesAreRefused) {
-  const Decoded wide = Decode(TiffDecoder(), EncodeTiff({}, 40000, 1));
+  const Decoded wide = Decode(kTiffReaderRow, EncodeTiff({}, 40000, 1));
   EXPECT_FALSE(wide.accepted);
   EXPECT_EQ(wide.failure, LoadFailure::kTooLarge);
   const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  EXPECT_FALSE(Decode(TiffDecoder(), png).accepted);
+  EXPECT_FALSE(Decode(kTiffReaderRow, png).accepted);
   const std::vector<uint8_t> file = EncodeTiff({});
   // libtiff writes the directory after the pixels; without it nothing opens.
   const std::vector<uint8_t> cut(file.begin(), file.begin() + 40);
-  EXPECT_FALSE(Decode(TiffDecoder(), cut).accepted);
+  EXPECT_FALSE(Decode(kTiffReaderRow, cut).accepted);
 }
 
 }  // namespace

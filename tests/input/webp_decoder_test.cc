@@ -7,7 +7,7 @@
 #include <string>
 
 #include "input/decode_sequence.h"
-#include "input/decoder_registry.h"
+#include "input/reader_table.h"
 #include "tests/input/animation_files.h"
 #include "tests/input/test_support.h"
 
@@ -112,10 +112,10 @@ TEST(WebpDecoderTest, FileCutShortKeepsTheRowsItHolds) {
     noise.push_back(static_cast<uint8_t>(i * 7919 % 251));
   }
   Bytes webp = MakeLossyWebp(width, height, noise, false);
-  const Decoded whole = Decode(WebpDecoder(), webp);
+  const Decoded whole = Decode(kWebpReaderRow, webp);
   ASSERT_TRUE(whole.decoded);
   webp.resize(webp.size() * 2 / 3);
-  const Decoded cut = Decode(WebpDecoder(), webp);
+  const Decoded cut = Decode(kWebpReaderRow, webp);
   ASSERT_TRUE(cut.accepted);
   ASSERT_TRUE(cut.pixels);
   EXPECT_FALSE(cut.decoded);
@@ -123,7 +123,7 @@ TEST(WebpDecoderTest, FileCutShortKeepsTheRowsItHolds) {
   EXPECT_EQ(cut.Bgra(3, height - 1), (std::array<uint8_t, 4>{0, 0, 0, 255}))
       << "never decoded";
   webp.resize(20);
-  EXPECT_FALSE(Decode(WebpDecoder(), webp).accepted);
+  EXPECT_FALSE(Decode(kWebpReaderRow, webp).accepted);
 }
 
 // What a file cut short lacks is put in words for the warnings: the rows
@@ -137,11 +137,11 @@ TEST(WebpDecoderTest, CutFileSaysWhatIsMissingAndFramesAreCounted) {
     noise.push_back(static_cast<uint8_t>(i * 7919 % 251));
   }
   Bytes still = MakeLossyWebp(side, side, noise, false);
-  const DecodeOutcome whole = RunDecoder(WebpDecoder(), still, "still.webp");
+  const DecodeOutcome whole = RunDecoder(kWebpReaderRow, still, "still.webp");
   ASSERT_TRUE(whole.complete);
   EXPECT_EQ(whole.shortfall, "");
   still.resize(still.size() * 2 / 3);
-  const DecodeOutcome cut = RunDecoder(WebpDecoder(), still, "cut.webp");
+  const DecodeOutcome cut = RunDecoder(kWebpReaderRow, still, "cut.webp");
   ASSERT_TRUE(cut.image);
   int rows = 0;
   while (rows < side &&
@@ -159,13 +159,13 @@ TEST(WebpDecoderTest, CutFileSaysWhatIsMissingAndFramesAreCounted) {
       .rgba = std::vector<uint8_t>(noise.begin(), noise.end())};
   const Bytes animation = MakeWebp(
       {.width = side, .height = side, .frames = {frame, frame, frame}});
-  const DecodeOutcome all = RunDecoder(WebpDecoder(), animation, "a.webp");
+  const DecodeOutcome all = RunDecoder(kWebpReaderRow, animation, "a.webp");
   EXPECT_EQ(all.shortfall, "");
   EXPECT_EQ(all.frame_count, 3);
   // Into the third frame: the first two are whole.
   const Bytes part(animation.begin(),
                    animation.end() - static_cast<long>(animation.size() / 6));
-  const DecodeOutcome two = RunDecoder(WebpDecoder(), part, "a.webp");
+  const DecodeOutcome two = RunDecoder(kWebpReaderRow, part, "a.webp");
   ASSERT_TRUE(two.image);
   EXPECT_EQ(two.frame_count, 2);
   EXPECT_EQ(two.shortfall,
@@ -174,7 +174,7 @@ TEST(WebpDecoderTest, CutFileSaysWhatIsMissingAndFramesAreCounted) {
   const Bytes header_only = {'R', 'I', 'F', 'F', 22,  0,   0,  0,    'W',  'E',
                              'B', 'P', 'V', 'P', '8', 'X', 10, 0,    0,    0,
                              0,   0,   0,   0,   31,  0,   0,  0x50, 0x48, 0};
-  const Decoded refused = Decode(WebpDecoder(), header_only);
+  const Decoded refused = Decode(kWebpReaderRow, header_only);
   EXPECT_FALSE(refused.accepted);
   EXPECT_EQ(refused.failure, LoadFailure::kBadHeader);
 }

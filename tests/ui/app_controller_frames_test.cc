@@ -16,7 +16,6 @@
 
 #include "core/image_code.h"
 #include "core/turn.h"
-#include "input/decoder_registry.h"
 #include "input/loader.h"
 #include "tests/ui/controller_fixture.h"
 #include "ui/code_view.h"
