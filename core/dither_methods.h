@@ -52,9 +52,15 @@ struct DitherRow {
   std::string_view name;
   std::string_view help;
   DitherKind kind;
+  // The kind's kernel or matrix; the other points at kNoKernel or
+  // kNoMatrix. Not null: built with the sanitizers, GCC takes no comparison
+  // of an address for a constant, so the rows' checks read the objects.
   const DiffusionKernel* kernel;  // kDiffusion
   const OrderedMatrix* matrix;    // kOrdered
 };
+
+inline constexpr DiffusionKernel kNoKernel{{}, 0};
+inline constexpr OrderedMatrix kNoMatrix{0, {}};
 
 inline constexpr ErrorShare kFloydSteinbergShares[] = {
     {1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
@@ -91,16 +97,16 @@ inline constexpr OrderedMatrix kBayer8Matrix{8, kBayer8Cells};
 
 inline constexpr DitherRow kDitherRows[] = {
     {Dither::kNone, "none", "each pixel rounded to the nearest value",
-     DitherKind::kNearest, nullptr, nullptr},
+     DitherKind::kNearest, &kNoKernel, &kNoMatrix},
     {Dither::kFloydSteinberg, "floyd-steinberg",
      "Floyd-Steinberg error diffusion: smooth shades for photos",
-     DitherKind::kDiffusion, &kFloydSteinbergKernel, nullptr},
+     DitherKind::kDiffusion, &kFloydSteinbergKernel, &kNoMatrix},
     {Dither::kAtkinson, "atkinson",
      "Atkinson error diffusion: more contrast, lighter shades",
-     DitherKind::kDiffusion, &kAtkinsonKernel, nullptr},
+     DitherKind::kDiffusion, &kAtkinsonKernel, &kNoMatrix},
     {Dither::kBayer, "bayer",
      "an 8 x 8 Bayer matrix: an even pattern that suits animations",
-     DitherKind::kOrdered, nullptr, &kBayer8Matrix},
+     DitherKind::kOrdered, &kNoKernel, &kBayer8Matrix},
 };
 
 constexpr const DitherRow& DitherOf(Dither dither) {
@@ -164,16 +170,14 @@ constexpr bool RowsFit() {
   for (const DitherRow& row : kDitherRows) {
     const bool diffusion = row.kind == DitherKind::kDiffusion;
     const bool ordered = row.kind == DitherKind::kOrdered;
-    if ((row.kernel != nullptr) != diffusion) return false;
-    if ((row.matrix != nullptr) != ordered) return false;
+    if ((row.kernel->divisor != 0) != diffusion) return false;
+    if ((row.matrix->side != 0) != ordered) return false;
     if (diffusion && !KernelFits(*row.kernel)) return false;
     if (ordered && !MatrixFits(*row.matrix)) return false;
   }
   return true;
 }
-// RowsFit is asserted in pixel_formats.cc: in position-independent code
-// built with the sanitizers, GCC does not take the rows' kernel addresses
-// for constants, so the check is made where the library is compiled.
+static_assert(RowsFit());
 static_assert(DitherOf(Dither::kNone).kind == DitherKind::kNearest);
 
 }  // namespace dither_checks

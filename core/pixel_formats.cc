@@ -154,7 +154,6 @@ constexpr bool DithersAreExplained() {
   return true;
 }
 static_assert(DithersAreExplained());
-static_assert(dither_checks::RowsFit());
 
 }  // namespace
 
