@@ -124,15 +124,8 @@ std::string FontOptionsUsage() {
   return text;
 }
 
-}  // namespace
-
-std::string CliUsage() {
-  std::string text = "Usage: pixtrate-cli COMMAND FILE... [OPTIONS]\n\n";
-  text += Wrapped("", 0,
-                  "Reads " + ReaderNames() +
-                      " images, recognised by their content, not "
-                      "their names.");
-  text += "\nCommands:\n";
+std::string CommandsUsage() {
+  std::string text = "\nCommands:\n";
   text += Option("convert IMAGE... [SIZE] [CODE OPTIONS] [-o FILE]",
                  "write the C code text of each IMAGE, each followed by one "
                  "CR LF; with the defaults exactly as the window saves it. "
@@ -165,7 +158,12 @@ std::string CliUsage() {
                  "gzip-compressed PCF, OpenType bitmap) at one size, for "
                  "the library that draws it; info FONT_FILE tells its "
                  "family, style, format, sizes and glyph count");
-  text +=
+  return text;
+}
+
+// The size and code options of convert, decode and read.
+std::string PictureOptionsUsage() {
+  std::string text =
       "\n"
       "Size options (convert, decode):\n"
       "  -W, --width N            output width, a whole number from 1 to "
@@ -236,6 +234,19 @@ std::string CliUsage() {
   text += Option("--header",
                  "write a complete header: include guard, <stdint.h>, "
                  "<avr/pgmspace.h> with progmem, then the arrays");
+  return text;
+}
+
+}  // namespace
+
+std::string CliUsage() {
+  std::string text = "Usage: pixtrate-cli COMMAND FILE... [OPTIONS]\n\n";
+  text += Wrapped("", 0,
+                  "Reads " + ReaderNames() +
+                      " images, recognised by their content, not "
+                      "their names.");
+  text += CommandsUsage();
+  text += PictureOptionsUsage();
   text += FontOptionsUsage();
   text += "\nTurning (convert, decode), before the size options apply:\n";
   text += Option("--rotate R",
