@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli_font.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/array_names.h"
@@ -11,7 +12,7 @@
 #include "core/array_name.h"
 #include "core/font/char_list.h"
 #include "input/file_bytes.h"
-#include "input/loader.h"
+#include "input/picture_signature.h"
 
 namespace pixtrate {
 namespace {
@@ -19,15 +20,14 @@ namespace {
 // Why a file that FreeType refuses was refused: a picture is named for the
 // command that reads it.
 std::string RefusalOf(const std::string& path, std::string reason) {
-  LoadFailure failure;
-  const ImageDecoder* reader = nullptr;
   FileBytes file;
-  if (ReadWholeFile(path, &file) == LoadFailure::kNone &&
-      LoadImageBytes(file.span(), path, &failure, &reader) && reader) {
-    return "is a " + std::string(reader->name) +
-           " picture, not a font: use pixtrate-cli convert";
-  }
-  return reason;
+  if (ReadWholeFile(path, &file) != LoadFailure::kNone) return reason;
+  const auto bytes = file.span();
+  const ImageDecoder* reader =
+      PictureBySignature(bytes.first(std::min(bytes.size(), kSignatureBytes)));
+  if (reader == nullptr) return reason;
+  return "is a " + std::string(reader->name) +
+         " picture, not a font: use pixtrate-cli convert";
 }
 
 // "0x7F-0x9F, 0xAD, U+0416": the codes a note names, runs of neighbours as
