@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "input/jpeg2000_tile_parts.h"
 #include "input/picture_limits.h"
 #include "input/reader_table.h"
 #include "input/shared_library.h"
@@ -80,6 +81,8 @@ struct ProbeResources {
   opj_codec_t* codec = nullptr;
   opj_stream_t* stream = nullptr;
   opj_image_t* image = nullptr;
+  // The file with an overlong tile-part's length mended, where it has one.
+  std::vector<uint8_t> mended;
 
   ~ProbeResources() {
     if (image != nullptr) Openjp2().opj_image_destroy(image);
@@ -209,8 +212,16 @@ bool Probe(DecodeState& state, bool boxes) {
                 " cannot be loaded");
     return false;
   }
-  MemoryStream memory{state.bytes.data(), state.bytes.size(), 0};
   ProbeResources resources;
+  MemoryStream memory{state.bytes.data(), state.bytes.size(), 0};
+  if (const auto overlong = FindOverlongTilePart(state.bytes, boxes)) {
+    resources.mended.assign(state.bytes.begin(), state.bytes.end());
+    for (int i = 0; i < 4; ++i) {
+      resources.mended[overlong->offset + i] =
+          static_cast<uint8_t>(overlong->length >> (24 - 8 * i));
+    }
+    memory.bytes = resources.mended.data();
+  }
   if (!DecodeCodestream(state, resources, memory, boxes)) return false;
   const opj_image_t* image = resources.image;
   state.width = static_cast<int>(image->x1 - image->x0);

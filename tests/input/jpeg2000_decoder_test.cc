@@ -3,12 +3,15 @@
 // Jpeg2000
 #include <gtest/gtest.h>
 #include <openjpeg.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <functional>
 #include <set>
 
+#include "input/jpeg2000_tile_parts.h"
 #include "input/reader_table.h"
 #include "tests/input/test_support.h"
 
@@ -248,6 +251,81 @@ TEST(Jpeg2000DecoderTest, CutCodestreamsLoadAtFullSize) {
   blue_values = static_cast<int>(blues.size());
   EXPECT_EQ(red_differences, 0);
   EXPECT_EQ(blue_values, 1);
+}
+
+// Where a tile-part's length field lies and what it claims.
+size_t PsotOffset(const std::vector<uint8_t>& file) {
+  for (size_t i = 0; i + 1 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == 0x90) return i + 6;
+  }
+  return 0;
+}
+
+void WritePsot(std::vector<uint8_t>& file, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) file[offset + i] = value >> (24 - 8 * i);
+}
+
+// A tile-part claiming more than the file holds, cut short or lying, is
+// found in codestreams and JP2 files, with the length that ends it there;
+// whole files and ones too broken to walk are left as they are.
+TEST(Jpeg2000DecoderTest, OverlongTilePartsAreFound) {
+  const std::vector<uint8_t> raw = EncodeJ2k(40, 30, {Flat(9), Flat(8)});
+  const std::vector<uint8_t> boxed =
+      EncodeJ2k(40, 30, {Flat(9), Flat(8)}, OPJ_CODEC_JP2);
+  for (const auto* file : {&raw, &boxed}) {
+    const bool boxes = file == &boxed;
+    SCOPED_TRACE(boxes ? "JP2" : "codestream");
+    const size_t psot = PsotOffset(*file);
+    ASSERT_GT(psot, 0u);
+    EXPECT_FALSE(FindOverlongTilePart(*file, boxes));
+    const std::vector<uint8_t> cut(file->begin(), file->end() - 20);
+    const auto found = FindOverlongTilePart(cut, boxes);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->offset, psot);
+    EXPECT_EQ(found->length, cut.size() - (psot - 6));
+    std::vector<uint8_t> lying = *file;
+    WritePsot(lying, psot, 0xFC00007C);
+    ASSERT_TRUE(FindOverlongTilePart(lying, boxes));
+    EXPECT_EQ(FindOverlongTilePart(lying, boxes)->length,
+              file->size() - (psot - 6));
+    const std::vector<uint8_t> header_only(file->begin(),
+                                           file->begin() + psot - 8);
+    EXPECT_FALSE(FindOverlongTilePart(header_only, boxes));
+  }
+  EXPECT_FALSE(FindOverlongTilePart(raw, /*boxes=*/true));
+}
+
+// A whole file whose tile-part claims four gigabytes decodes as the file
+// it is, without OpenJPEG asking for what the tile-part claims: with the
+// address space held to 1 GB (outside the sanitizers, which reserve more
+// for themselves) it still decodes.
+TEST(Jpeg2000DecoderTest, ATilePartClaimingGigabytesDecodesInLittleMemory) {
+  auto red = [](int x, int y) { return (x * 7 + y * 3) % 256; };
+  const std::vector<uint8_t> file =
+      EncodeJ2k(48, 32, {{8, false, 1, 1, red}, Flat(1), Flat(2)});
+  std::vector<uint8_t> lying = file;
+  WritePsot(lying, PsotOffset(lying), 0xFC00007C);
+  const Decoded whole = Decode(kJpeg2000ReaderRow, file);
+  const Decoded mended = Decode(kJpeg2000ReaderRow, lying);
+  ASSERT_TRUE(whole.decoded);
+  ASSERT_TRUE(mended.decoded);
+  EXPECT_EQ(std::memcmp(mended.pixels.get(), whole.pixels.get(),
+                        whole.layout.ByteSize()),
+            0);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit";
+#else
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const rlimit limit{1u << 30, 1u << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    _exit(Decode(kJpeg2000ReaderRow, lying).decoded ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 }
 
 }  // namespace
