@@ -81,7 +81,7 @@ struct ProbeResources {
   opj_codec_t* codec = nullptr;
   opj_stream_t* stream = nullptr;
   opj_image_t* image = nullptr;
-  // The file with an overlong tile-part's length mended, where it has one.
+  // The file with overlong tile-parts' lengths mended, where it has any.
   std::vector<uint8_t> mended;
 
   ~ProbeResources() {
@@ -214,11 +214,15 @@ bool Probe(DecodeState& state, bool boxes) {
   }
   ProbeResources resources;
   MemoryStream memory{state.bytes.data(), state.bytes.size(), 0};
-  if (const auto overlong = FindOverlongTilePart(state.bytes, boxes)) {
+  const std::vector<OverlongTilePart> overlong =
+      FindOverlongTileParts(state.bytes);
+  if (!overlong.empty()) {
     resources.mended.assign(state.bytes.begin(), state.bytes.end());
-    for (int i = 0; i < 4; ++i) {
-      resources.mended[overlong->offset + i] =
-          static_cast<uint8_t>(overlong->length >> (24 - 8 * i));
+    for (const OverlongTilePart& part : overlong) {
+      for (int i = 0; i < 4; ++i) {
+        resources.mended[part.offset + i] =
+            static_cast<uint8_t>(part.length >> (24 - 8 * i));
+      }
     }
     memory.bytes = resources.mended.data();
   }

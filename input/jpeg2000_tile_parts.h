@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
+#include <vector>
 
 namespace pixtrate {
 
@@ -18,12 +18,19 @@ struct OverlongTilePart {
 
 // Outside its strict mode OpenJPEG allocates a tile-part's claimed length
 // before it reads what is there, so a file cut short, or a few hundred bytes
-// claiming four gigabytes, costs that much memory. This finds such a
-// tile-part in a raw codestream or, with `boxes`, in a JP2 file's codestream
-// box; the caller writes the true length into a copy. Anything it cannot
-// walk it leaves to OpenJPEG.
-std::optional<OverlongTilePart> FindOverlongTilePart(
-    std::span<const uint8_t> bytes, bool boxes);
+// claiming four gigabytes, costs that much memory. This finds such
+// tile-parts, in raw codestreams and JP2 files alike; the caller writes the
+// true lengths into a copy, which OpenJPEG then reads as it read the file,
+// since it reads no further than the file's end either way.
+//
+// Tile-part headers are found by their bytes rather than by walking the
+// markers, as OpenJPEG steps over damaged segments in ways a walk would
+// have to copy: the start-of-tile-part marker with its fixed segment length
+// cannot occur in coded data (the coder follows a 0xFF byte with one below
+// 0x80, and the markers between packets are others), and a length beyond
+// the file's end is wrong wherever it lies.
+std::vector<OverlongTilePart> FindOverlongTileParts(
+    std::span<const uint8_t> bytes);
 
 }  // namespace pixtrate
 

@@ -266,33 +266,39 @@ void WritePsot(std::vector<uint8_t>& file, size_t offset, uint32_t value) {
 }
 
 // A tile-part claiming more than the file holds, cut short or lying, is
-// found in codestreams and JP2 files, with the length that ends it there;
-// whole files and ones too broken to walk are left as they are.
+// found in codestreams and JP2 files, with the length that ends it there,
+// also behind a damaged header segment that a walk over the markers'
+// lengths would take past it; whole files and ones cut before their first
+// tile-part have none.
 TEST(Jpeg2000DecoderTest, OverlongTilePartsAreFound) {
   const std::vector<uint8_t> raw = EncodeJ2k(40, 30, {Flat(9), Flat(8)});
   const std::vector<uint8_t> boxed =
       EncodeJ2k(40, 30, {Flat(9), Flat(8)}, OPJ_CODEC_JP2);
   for (const auto* file : {&raw, &boxed}) {
-    const bool boxes = file == &boxed;
-    SCOPED_TRACE(boxes ? "JP2" : "codestream");
+    SCOPED_TRACE(file == &boxed ? "JP2" : "codestream");
     const size_t psot = PsotOffset(*file);
     ASSERT_GT(psot, 0u);
-    EXPECT_FALSE(FindOverlongTilePart(*file, boxes));
+    EXPECT_TRUE(FindOverlongTileParts(*file).empty());
     const std::vector<uint8_t> cut(file->begin(), file->end() - 20);
-    const auto found = FindOverlongTilePart(cut, boxes);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->offset, psot);
-    EXPECT_EQ(found->length, cut.size() - (psot - 6));
+    const auto found = FindOverlongTileParts(cut);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].offset, psot);
+    EXPECT_EQ(found[0].length, cut.size() - (psot - 6));
+
     std::vector<uint8_t> lying = *file;
     WritePsot(lying, psot, 0xFC00007C);
-    ASSERT_TRUE(FindOverlongTilePart(lying, boxes));
-    EXPECT_EQ(FindOverlongTilePart(lying, boxes)->length,
-              file->size() - (psot - 6));
+    // An unknown marker whose length runs past the tile-part.
+    const uint8_t unknown[] = {0xFF, 0x43, 0x64, 0x00};
+    lying.insert(lying.begin() + (psot - 6), unknown, unknown + 4);
+    const auto behind = FindOverlongTileParts(lying);
+    ASSERT_EQ(behind.size(), 1u);
+    EXPECT_EQ(behind[0].offset, psot + 4);
+    EXPECT_EQ(behind[0].length, file->size() - (psot - 6));
+
     const std::vector<uint8_t> header_only(file->begin(),
-                                           file->begin() + psot - 8);
-    EXPECT_FALSE(FindOverlongTilePart(header_only, boxes));
+                                           file->begin() + psot - 6);
+    EXPECT_TRUE(FindOverlongTileParts(header_only).empty());
   }
-  EXPECT_FALSE(FindOverlongTilePart(raw, /*boxes=*/true));
 }
 
 // A whole file whose tile-part claims four gigabytes decodes as the file
