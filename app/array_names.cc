@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "core/output_options.h"
+#include "core/code/option_rules.h"
 
 namespace pixtrate {
 namespace {

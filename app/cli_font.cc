@@ -9,7 +9,7 @@
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/same_file.h"
-#include "core/array_name.h"
+#include "core/code/array_name.h"
 #include "core/font/char_list.h"
 #include "input/file_bytes.h"
 #include "input/picture_signature.h"

@@ -5,7 +5,7 @@
 
 #include "app/array_names.h"
 #include "app/cli_options.h"
-#include "core/array_name.h"
+#include "core/code/array_name.h"
 #include "core/font/char_list.h"
 #include "input/file_bytes.h"
 

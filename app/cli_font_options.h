@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/code/option_rules.h"
 #include "core/font/font_layouts.h"
-#include "core/output_options.h"
 #include "input/font_file.h"
 
 namespace pixtrate {

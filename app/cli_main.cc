@@ -16,8 +16,8 @@
 #include "app/picture_file.h"
 #include "app/same_file.h"
 #include "app/version_text.h"
-#include "core/file_replacer.h"
-#include "core/image_table.h"
+#include "core/fields/file_replacer.h"
+#include "core/image/image_table.h"
 
 namespace pixtrate {
 namespace {

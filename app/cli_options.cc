@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/picture_file.h"
-#include "core/array_layouts.h"
-#include "core/field_rules.h"
-#include "core/pixel_formats.h"
+#include "core/code/array_layouts.h"
+#include "core/convert/pixel_formats.h"
+#include "core/fields/field_rules.h"
 
 namespace pixtrate {
 namespace {

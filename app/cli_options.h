@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/array_picture.h"
-#include "core/output_options.h"
-#include "core/turn.h"
+#include "core/code/array_picture.h"
+#include "core/code/option_rules.h"
+#include "core/image/turn.h"
 
 namespace pixtrate {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/file_replacer.h"
+#include "core/fields/file_replacer.h"
 
 namespace pixtrate {
 

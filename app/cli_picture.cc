@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/field_rules.h"
+#include "core/fields/field_rules.h"
 #include "input/loader.h"
 
 namespace pixtrate {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/cli_options.h"
-#include "core/image_table.h"
-#include "core/row_progress.h"
-#include "core/turn_and_size.h"
+#include "core/image/image_table.h"
+#include "core/image/row_progress.h"
+#include "core/resample/turn_and_size.h"
 #include "input/loader.h"
 
 namespace pixtrate {

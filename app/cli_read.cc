@@ -6,8 +6,8 @@
 
 #include "app/cli_output.h"
 #include "app/picture_file.h"
-#include "core/array_picture.h"
-#include "core/code_reader.h"
+#include "core/code/array_picture.h"
+#include "core/code/code_reader.h"
 #include "input/picture_signature.h"
 
 namespace pixtrate {

@@ -8,9 +8,9 @@
 
 #include "app/cli_font_options.h"
 #include "app/cli_options.h"
-#include "core/array_layouts.h"
+#include "core/code/array_layouts.h"
+#include "core/convert/pixel_formats.h"
 #include "core/font/font_layouts.h"
-#include "core/pixel_formats.h"
 #include "input/reader_table.h"
 
 namespace pixtrate {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <thread>
 
-#include "core/image_code.h"
-#include "core/output_options.h"
-#include "core/row_progress.h"
+#include "core/code/image_code.h"
+#include "core/code/option_rules.h"
+#include "core/image/row_progress.h"
 
 namespace pixtrate {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/raster_image.h"
+#include "core/image/raster_image.h"
 
 namespace pixtrate {
 

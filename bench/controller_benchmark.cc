@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 
 #include "bench/picture_files.h"
-#include "core/image_table.h"
-#include "core/output_options.h"
+#include "core/code/option_rules.h"
+#include "core/image/image_table.h"
 #include "ui/app_controller.h"
 #include "ui/dialogs.h"
 #include "ui/options_panel.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/output_options.h"
-#include "core/pixel_formats.h"
-#include "core/value_decider.h"
+#include "core/code/option_rules.h"
+#include "core/convert/pixel_formats.h"
+#include "core/convert/value_decider.h"
 
 namespace pixtrate {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "core/image_code.h"
-#include "core/image_table.h"
-#include "core/output_options.h"
-#include "core/pixel_formats.h"
+#include "core/code/image_code.h"
+#include "core/code/option_rules.h"
+#include "core/convert/pixel_formats.h"
+#include "core/image/image_table.h"
 
 namespace pixtrate {
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/picture_files.h"
-#include "core/raster_image.h"
+#include "core/image/raster_image.h"
 #include "input/decode_sequence.h"
 #include "input/reader_table.h"
 

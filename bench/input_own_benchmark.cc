@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/raster_image.h"
+#include "core/image/raster_image.h"
 #include "input/loader.h"
 #include "tests/input/fixture_files.h"
 

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "core/memory_block.h"
+#include "core/base/memory_block.h"
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {

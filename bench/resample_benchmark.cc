@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "core/image_table.h"
-#include "core/resample.h"
+#include "core/image/image_table.h"
+#include "core/resample/resample.h"
 
 namespace pixtrate {
 namespace {

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
-#include "core/image_code.h"
-#include "core/image_table.h"
+#include "core/code/image_code.h"
+#include "core/image/image_table.h"
 #include "ui/code_view.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"

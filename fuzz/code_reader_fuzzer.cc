@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/array_picture.h"
-#include "core/code_reader.h"
-#include "core/packed_array.h"
-#include "core/pixel_formats.h"
+#include "core/code/array_picture.h"
+#include "core/code/code_reader.h"
+#include "core/convert/pixel_formats.h"
+#include "core/pack/packed_array.h"
 
 namespace {
 

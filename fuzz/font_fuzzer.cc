@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/code_text.h"
+#include "core/code/code_text.h"
 #include "core/font/gfx_font.h"
 #include "input/font_file.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/pixel_access.h"
+#include "core/image/pixel_access.h"
 #include "input/picture_limits.h"
 
 namespace pixtrate {

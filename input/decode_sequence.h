@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "core/raster_image.h"
+#include "core/image/raster_image.h"
 #include "input/image_decoder.h"
 
 namespace pixtrate {

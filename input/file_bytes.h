@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "core/memory_block.h"
+#include "core/base/memory_block.h"
 #include "input/image_decoder.h"
 
 namespace pixtrate {

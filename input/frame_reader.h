@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/raster_image.h"
+#include "core/image/raster_image.h"
 #include "input/file_bytes.h"
 #include "input/image_decoder.h"
 #include "input/loader.h"

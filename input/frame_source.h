@@ -9,7 +9,7 @@
 #include <memory>
 #include <span>
 
-#include "core/raster_image.h"
+#include "core/image/raster_image.h"
 #include "input/image_decoder.h"
 
 namespace pixtrate {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/row_progress.h"
+#include "core/image/row_progress.h"
 
 namespace pixtrate {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/image_table.h"
-#include "core/raster_image.h"
+#include "core/image/image_table.h"
+#include "core/image/raster_image.h"
 #include "input/image_decoder.h"
 
 namespace pixtrate {

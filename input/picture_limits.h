@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/raster_image.h"
+#include "core/image/raster_image.h"
 #include "input/image_decoder.h"
 
 namespace pixtrate {

@@ -17,11 +17,11 @@
 #include <string>
 #include <utility>
 
-#include "core/field_rules.h"
-#include "core/frames_code.h"
-#include "core/image_code.h"
-#include "core/pixel_formats.h"
-#include "core/resample.h"
+#include "core/code/frames_code.h"
+#include "core/code/image_code.h"
+#include "core/convert/pixel_formats.h"
+#include "core/fields/field_rules.h"
+#include "core/resample/resample.h"
 #include "input/frame_reader.h"
 #include "input/loader.h"
 #include "input/reader_table.h"

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "core/image_table.h"
-#include "core/output_options.h"
-#include "core/turn.h"
+#include "core/code/option_rules.h"
+#include "core/image/image_table.h"
+#include "core/image/turn.h"
 #include "ui/code_saver.h"
 #include "ui/control_ids.h"
 #include "ui/main_window.h"

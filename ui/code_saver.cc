@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/file_replacer.h"
+#include "core/fields/file_replacer.h"
 #include "ui/dialogs.h"
 
 namespace pixtrate {

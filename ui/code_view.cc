@@ -14,7 +14,7 @@
 #include <cstring>
 #include <optional>
 
-#include "core/side_by_side.h"
+#include "core/base/side_by_side.h"
 #include "ui/focus_mark.h"
 
 namespace pixtrate {

@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "core/image_table.h"
+#include "core/image/image_table.h"
 
 namespace pixtrate {
 

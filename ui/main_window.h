@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/image_table.h"
+#include "core/image/image_table.h"
 #include "ui/control_ids.h"
 
 class QCheckBox;

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/array_layouts.h"
-#include "core/pixel_formats.h"
-#include "core/turn.h"
+#include "core/code/array_layouts.h"
+#include "core/convert/pixel_formats.h"
+#include "core/image/turn.h"
 #include "ui/numeric_field.h"
 
 namespace pixtrate {

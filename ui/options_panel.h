@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/output_options.h"
-#include "core/turn.h"
+#include "core/code/option_rules.h"
+#include "core/image/turn.h"
 
 class QCheckBox;
 class QSpinBox;

@@ -3,7 +3,7 @@
 
 #include <QRect>
 
-#include "core/resample.h"
+#include "core/resample/resample.h"
 #include "ui/main_window.h"
 
 namespace pixtrate {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/image_table.h"
+#include "core/image/image_table.h"
 
 namespace pixtrate {
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "core/image_code.h"
-#include "core/image_table.h"
+#include "core/code/image_code.h"
+#include "core/image/image_table.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/packed_array.h"
+#include "core/pack/packed_array.h"
 
 namespace pixtrate {
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/window_icon.h"
-#include "core/image_code.h"
-#include "core/image_table.h"
+#include "core/code/image_code.h"
+#include "core/image/image_table.h"
 #include "ui/app_controller.h"
 #include "ui/code_view.h"
 #include "ui/dialogs.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/array_layouts.h"
-#include "core/code_reader.h"
-#include "core/image_code.h"
-#include "core/image_table.h"
-#include "core/packed_array.h"
-#include "core/pixel_formats.h"
-#include "core/turn.h"
+#include "core/code/array_layouts.h"
+#include "core/code/code_reader.h"
+#include "core/code/image_code.h"
+#include "core/convert/pixel_formats.h"
+#include "core/image/image_table.h"
+#include "core/image/turn.h"
+#include "core/pack/packed_array.h"
 #include "input/loader.h"
 #include "tests/cli/cli_test_support.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/array_names.h"
-#include "core/array_name.h"
+#include "core/code/array_name.h"
 
 namespace pixtrate {
 namespace {

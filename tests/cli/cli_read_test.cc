@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/array_layouts.h"
-#include "core/image_code.h"
-#include "core/image_table.h"
-#include "core/pixel_formats.h"
+#include "core/code/array_layouts.h"
+#include "core/code/image_code.h"
+#include "core/convert/pixel_formats.h"
+#include "core/image/image_table.h"
 #include "input/loader.h"
 #include "input/reader_table.h"
 #include "tests/cli/cli_test_support.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // pixtrate-cli as build scripts use it: run as a program on fixture files.
 // Run: ctest -R Cli
-#include "core/image_code.h"
-#include "core/image_table.h"
+#include "core/code/image_code.h"
+#include "core/image/image_table.h"
 #include "input/loader.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/input/fixture_files.h"

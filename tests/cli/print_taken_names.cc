@@ -3,7 +3,7 @@
 // "HEADER NAME" line each, for name_clash_test.py to hold against avr-gcc.
 #include <cstdio>
 
-#include "core/array_name.h"
+#include "core/code/array_name.h"
 
 int main() {
   for (const pixtrate::TakenNames& row : pixtrate::TakenNameTable()) {

@@ -2,7 +2,7 @@
 // The C reader behind `pixtrate-cli read`: what it takes, in pieces of any
 // size, how much work hostile text costs it (counted, not timed), and where
 // it stops. Run: ctest -R CodeReader
-#include "core/code_reader.h"
+#include "core/code/code_reader.h"
 
 #include <gtest/gtest.h>
 

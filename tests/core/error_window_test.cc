@@ -4,7 +4,7 @@
 // the pixel it is meant for, truncated as C divides, however many
 // neighbours a kernel has and however far it reaches. Run: ctest -R
 // ErrorWindow
-#include "core/error_window.h"
+#include "core/convert/error_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ink_diffusion.h"
+#include "core/convert/ink_diffusion.h"
 
 namespace pixtrate {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading numbers from the size fields and applying the output size.
 // Run: ctest -R FieldRules
-#include "core/field_rules.h"
+#include "core/fields/field_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // on failure, under real limits (a file-size limit, a full or read-only
 // tmpfs when run as root, the longest names, a signal while writing).
 // Run: ctest -R FileReplacer
-#include "core/file_replacer.h"
+#include "core/fields/file_replacer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

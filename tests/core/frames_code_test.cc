@@ -2,7 +2,7 @@
 // An animation's code from frames given one by one: each frame turned and
 // sized before it is converted, named NAME_0, NAME_1..., then the frame
 // tables; and every way it stops short. Run: ctest -R FramesCode
-#include "core/frames_code.h"
+#include "core/code/frames_code.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/code_tables.h"
-#include "core/image_code.h"
-#include "core/image_table.h"
-#include "core/resample.h"
+#include "core/code/code_tables.h"
+#include "core/code/image_code.h"
+#include "core/image/image_table.h"
+#include "core/resample/resample.h"
 
 namespace pixtrate {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The code text generator. Run: ctest -R ImageCode
-#include "core/image_code.h"
+#include "core/code/image_code.h"
 
 #include <gtest/gtest.h>
 

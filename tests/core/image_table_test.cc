@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The image table and pixel access. Run: ctest -R ImageTable
-#include "core/image_table.h"
+#include "core/image/image_table.h"
 
 #include <gtest/gtest.h>
 

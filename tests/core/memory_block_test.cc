@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Blocks for pictures: zeroed, aligned, usable to their last byte, whether
 // they come from the heap or are mapped on their own. Run: ctest -R MemoryBlock
-#include "core/memory_block.h"
+#include "core/base/memory_block.h"
 
 #include <gtest/gtest.h>
 

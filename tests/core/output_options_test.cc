@@ -3,8 +3,6 @@
 // inversion, layouts, name and storage, checked against values worked out by
 // hand and against plain reference computations written here from the
 // rules. Run: ctest -R 'ToneRule|Dither|Layout|Name|Convert'
-#include "core/output_options.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/array_layouts.h"
-#include "core/image_code.h"
-#include "core/pixel_formats.h"
-#include "core/value_decider.h"
+#include "core/code/array_layouts.h"
+#include "core/code/image_code.h"
+#include "core/code/option_rules.h"
+#include "core/convert/pixel_formats.h"
+#include "core/convert/value_decider.h"
 
 namespace pixtrate {
 namespace {

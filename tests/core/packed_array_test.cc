@@ -2,7 +2,7 @@
 // Packed arrays on the host: what Pack writes comes back whole through
 // Unpack for the arrays the converter writes, and Unpack refuses every
 // stream that is cut short or corrupt. Run: ctest -R PackedArray
-#include "core/packed_array.h"
+#include "core/pack/packed_array.h"
 
 #include <gtest/gtest.h>
 

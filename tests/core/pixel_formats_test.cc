@@ -3,7 +3,7 @@
 // e-paper planes): each format's rule, dithered or not, inverted or not, in
 // each layout that holds it, against values and bytes worked out here
 // independently from the rules as they are stated. Run: ctest -R Format
-#include "core/pixel_formats.h"
+#include "core/convert/pixel_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/array_layouts.h"
-#include "core/image_code.h"
-#include "core/value_decider.h"
+#include "core/code/array_layouts.h"
+#include "core/code/image_code.h"
+#include "core/code/option_rules.h"
+#include "core/convert/value_decider.h"
 
 namespace pixtrate {
 namespace {

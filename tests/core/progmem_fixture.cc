@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/image_code.h"
-#include "core/image_table.h"
+#include "core/code/image_code.h"
+#include "core/image/image_table.h"
 
 namespace {
 

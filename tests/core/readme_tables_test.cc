@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/array_layouts.h"
-#include "core/pixel_formats.h"
+#include "core/code/array_layouts.h"
+#include "core/convert/pixel_formats.h"
 
 namespace pixtrate {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Resampling of images in the table: the cubic resampler for 32-bit images,
 // the smoothing stretch for 24-bit ones. Run: ctest -R Resample
-#include "core/resample.h"
+#include "core/resample/resample.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/image_table.h"
-#include "core/raster_image.h"
-#include "core/resample_kernels.h"
+#include "core/image/image_table.h"
+#include "core/image/raster_image.h"
+#include "core/resample/resample_kernels.h"
 
 namespace pixtrate {
 namespace {

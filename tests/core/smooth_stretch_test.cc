@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "core/image_table.h"
-#include "core/resample.h"
-#include "core/resample_kernels.h"
+#include "core/image/image_table.h"
+#include "core/resample/resample.h"
+#include "core/resample/resample_kernels.h"
 
 namespace pixtrate {
 namespace {

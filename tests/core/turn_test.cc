@@ -2,14 +2,14 @@
 // Turning a picture: mirrored first, then rotated clockwise, on a 3 x 2
 // picture whose six pixels are all different, for every turn, written out
 // by hand. Run: ctest -R Turn
-#include "core/turn.h"
+#include "core/image/turn.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/image_table.h"
+#include "core/image/image_table.h"
 
 namespace pixtrate {
 namespace {

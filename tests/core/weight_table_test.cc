@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The weight tables of the resampling passes. Run: ctest -R WeightTable
-#include "core/weight_table.h"
+#include "core/resample/weight_table.h"
 
 #include <gtest/gtest.h>
 

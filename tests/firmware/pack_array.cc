@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/packed_array.h"
+#include "core/pack/packed_array.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/color.h"
+#include "core/base/color.h"
 
 namespace pixtrate::testing {
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/color.h"
-#include "core/raster_image.h"
+#include "core/base/color.h"
+#include "core/image/raster_image.h"
 #include "input/image_decoder.h"
 #include "tests/input/fixture_files.h"
 

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/image_code.h"
-#include "core/turn.h"
+#include "core/code/image_code.h"
+#include "core/image/turn.h"
 #include "input/loader.h"
 #include "tests/ui/controller_fixture.h"
 #include "ui/code_view.h"

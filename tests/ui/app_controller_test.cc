@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "core/array_picture.h"
-#include "core/code_reader.h"
-#include "core/image_code.h"
-#include "core/output_options.h"
-#include "core/pixel_formats.h"
+#include "core/code/array_picture.h"
+#include "core/code/code_reader.h"
+#include "core/code/image_code.h"
+#include "core/code/option_rules.h"
+#include "core/convert/pixel_formats.h"
 #include "input/loader.h"
 #include "tests/ui/controller_fixture.h"
 #include "tests/ui/qt_printers.h"

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/image_code.h"
-#include "core/image_table.h"
+#include "core/code/image_code.h"
+#include "core/image/image_table.h"
 #include "ui/code_view.h"
 #include "ui/image_view.h"
 #include "ui/scroll_area.h"

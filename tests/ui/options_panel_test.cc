@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/array_layouts.h"
-#include "core/pixel_formats.h"
+#include "core/code/array_layouts.h"
+#include "core/convert/pixel_formats.h"
 #include "ui/main_window.h"
 #include "ui/numeric_field.h"
 

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QScrollBar>
 
-#include "core/field_rules.h"
+#include "core/fields/field_rules.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
 #include "ui/scroll_area.h"
