@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "app/cli_font_options.h"
 #include "app/cli_help_text.h"
 #include "core/array_layouts.h"
 #include "core/array_name.h"
