@@ -8,14 +8,10 @@
 #include "app/ends_with.h"
 #include "app/picture_file.h"
 #include "core/array_layouts.h"
-#include "core/field_rules.h"
 #include "core/pixel_formats.h"
 
 namespace pixtrate {
 namespace {
-
-// Ends the messages of errors that the usage text clears up.
-constexpr char kSeeHelp[] = " (see pixtrate-cli --help)";
 
 // The layouts that keep the size out of the array, for messages.
 std::string LayoutsWithoutSize() {

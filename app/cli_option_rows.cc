@@ -21,9 +21,6 @@ constexpr unsigned kRead = CommandBit(CliCommand::kRead);
 constexpr unsigned kInfo = CommandBit(CliCommand::kInfo);
 constexpr unsigned kFont = CommandBit(CliCommand::kFont);
 
-// Ends the messages of errors that the usage text clears up.
-constexpr char kSeeHelp[] = " (see pixtrate-cli --help)";
-
 constexpr struct {
   CliCommand command;
   std::string_view name;

@@ -19,6 +19,9 @@ constexpr unsigned CommandBit(CliCommand command) {
   return 1u << static_cast<unsigned>(command);
 }
 
+// Ends the messages of errors that the usage text clears up.
+inline constexpr char kSeeHelp[] = " (see pixtrate-cli --help)";
+
 // The parts of the usage text that list options, in their order.
 enum class UsageSection { kSize, kCode, kFont, kTurning, kDamaged, kOther };
 
