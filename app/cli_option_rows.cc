@@ -44,6 +44,7 @@ std::string NotOneOf(std::string_view option, const std::string& names,
   return std::string(option) + " takes " + names + ", not '" + value + "'";
 }
 
+// What an option that took its value returns: no problem.
 std::string Done() { return {}; }
 
 // convert and decode: the size must be one that the window's fields could
@@ -300,7 +301,7 @@ constexpr CliOptionRow kOptions[] = {
        return AddCodes(options.font.text, CharsOfText(value, &problem),
                        "--text", problem);
      }},
-    {"", "--text-file", "FILE", "as --text, the text read from a file", nullptr,
+    {"", "--text-file", "FILE", "as --text, the text read from FILE", nullptr,
      UsageSection::kFont, kFont, ApplyTextFile},
     {"", "--format", "F", FontFormatHelp, FontFormatValues, UsageSection::kFont,
      kFont,
