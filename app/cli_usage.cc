@@ -6,6 +6,7 @@
 // edit.
 #include "app/cli_usage.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "app/cli_help_text.h"
