@@ -6,7 +6,6 @@
 
 #include "app/array_names.h"
 #include "app/cli_font_options.h"
-#include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/same_file.h"
 #include "core/code/array_name.h"
@@ -81,12 +80,6 @@ int WriteFontCode(const FontOptions& options, const GlyphSet& glyphs,
 }  // namespace
 
 int RunFont(std::span<const char* const> args) {
-  for (const std::string_view arg : args) {
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(CliUsage().c_str(), stdout);
-      return kExitOk;
-    }
-  }
   std::string error;
   const std::optional<FontOptions> options = ParseFontOptions(args, &error);
   if (options) {

@@ -13,14 +13,6 @@
 
 namespace pixtrate {
 
-// The most pixels or points a font is drawn at, and the most dots per
-// inch a point size is taken at.
-inline constexpr int kMaxFontSize = 255;
-inline constexpr int kMaxFontDpi = 1200;
-// The resolution at which the GFX library's stock fonts are named:
-// FreeSans.ttf at 9 points there is FreeSans9pt7b.
-inline constexpr int kDefaultFontDpi = 141;
-
 // What `pixtrate-cli font` is asked for.
 struct FontOptions {
   std::string font_file;
@@ -36,8 +28,8 @@ struct FontOptions {
   bool header = false;
 };
 
-// Parses the arguments after "font". nullopt with a one-line `error` for a
-// usage error. Reads the file of --text-file.
+// Parses the arguments after "font" through the option rows. nullopt with
+// a one-line `error` for a usage error. Reads the file of --text-file.
 std::optional<FontOptions> ParseFontOptions(std::span<const char* const> args,
                                             std::string* error);
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/cli_command_line.h"
 #include "app/cli_convert.h"
 #include "app/cli_font.h"
-#include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_picture.h"
 #include "app/cli_read.h"
+#include "app/cli_usage.h"
 #include "app/picture_file.h"
 #include "app/same_file.h"
 #include "app/version_text.h"
@@ -83,21 +84,10 @@ int RunInfoOrDecode(const CliOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace pixtrate;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--version") {
-      std::fputs(PIXTRATE_VERSION_TEXT("pixtrate-cli"), stdout);
-      return 0;
-    }
-  }
-  // Fonts take options of their own.
-  if (argc > 1 && std::string_view(argv[1]) == "font") {
-    return RunFont(
-        std::span<const char* const>(argv + 2, static_cast<size_t>(argc - 2)));
-  }
   std::string error;
-  const std::optional<CliOptions> options = ParseCliOptions(
-      std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)),
-      &error);
+  const std::span<const char* const> args(argv + 1,
+                                          static_cast<size_t>(argc - 1));
+  const std::optional<CliOptions> options = ParseCliOptions(args, &error);
   if (!options) {
     std::fprintf(stderr, "pixtrate-cli: %s\n", error.c_str());
     return kExitUsage;
@@ -115,6 +105,9 @@ int main(int argc, char** argv) {
     case CliCommand::kHelp:
       std::fputs(CliUsage().c_str(), stdout);
       return kExitOk;
+    case CliCommand::kVersion:
+      std::fputs(PIXTRATE_VERSION_TEXT("pixtrate-cli"), stdout);
+      return kExitOk;
     case CliCommand::kRead:
       return RunRead(*options);
     case CliCommand::kConvert:
@@ -122,6 +115,8 @@ int main(int argc, char** argv) {
     case CliCommand::kInfo:
     case CliCommand::kDecode:
       return RunInfoOrDecode(*options);
+    case CliCommand::kFont:  // its options follow it
+      return RunFont(args.subspan(1));
   }
   return kExitUsage;
 }

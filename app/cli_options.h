@@ -14,13 +14,43 @@
 
 namespace pixtrate {
 
-enum class CliCommand { kHelp, kConvert, kInfo, kDecode, kRead };
+// kHelp and kVersion are asked for by an option anywhere; font reads the
+// arguments after it with ParseFontOptions.
+enum class CliCommand {
+  kHelp,
+  kConvert,
+  kInfo,
+  kDecode,
+  kRead,
+  kFont,
+  kVersion
+};
+
+struct FontFormatRow;
+struct FontLayoutRow;
+
+// What the font options gather before the checks that need all of them.
+struct FontChoices {
+  std::optional<std::string> size_text;  // --size
+  std::optional<int> dpi;
+  std::optional<std::vector<char32_t>> chars, text;  // --chars, --text(-file)
+  const FontFormatRow* format = nullptr;
+  const FontLayoutRow* layout = nullptr;
+};
 
 // The most a picture written by `read` is enlarged.
 inline constexpr int kMaxReadScale = 64;
 
-// What the command line asks for. Options that shape the conversion are
-// added here and in the option table of cli_options.cc.
+// The most pixels or points a font is drawn at, and the most dots per
+// inch a point size is taken at.
+inline constexpr int kMaxFontSize = 255;
+inline constexpr int kMaxFontDpi = 1200;
+// The resolution at which the GFX library's stock fonts are named:
+// FreeSans.ttf at 9 points there is FreeSans9pt7b.
+inline constexpr int kDefaultFontDpi = 141;
+
+// What the command line asks for. An option is added here and as a row of
+// the option table (cli_option_rows.cc).
 struct CliOptions {
   CliCommand command = CliCommand::kHelp;
   // The pictures (several for convert, one for info and decode), or the
@@ -51,15 +81,11 @@ struct CliOptions {
   std::optional<std::string> table;  // convert --table NAME
   Turn turn;                         // convert, decode: --rotate, --mirror
   int scale = 1;                     // read --scale
+  FontChoices font;                  // font
 
   const std::string& input() const { return inputs.front(); }
   bool Resizes() const { return width_text || height_text; }
 };
-
-// Parses the arguments after the program name. nullopt with a one-line
-// `error` for a usage error.
-std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
-                                          std::string* error);
 
 // An output side as the window's size fields show it: decimal digits, '$'
 // and hexadecimal digits, or '%' and binary digits, with blanks (spaces,
@@ -70,13 +96,6 @@ std::optional<int> ParseSizeText(std::string_view text);
 
 // A whole number in plain decimal digits within min..max, or nullopt.
 std::optional<int> ParseWholeNumber(std::string_view text, int min, int max);
-
-// Whether `text` ends with `end` (lower case), ignoring the case of ASCII
-// letters: ".png" matches "LOGO.PNG".
-bool EndsWithNoCase(std::string_view text, std::string_view end);
-
-// The text that --help prints; its lists of values come from the tables.
-std::string CliUsage();
 
 }  // namespace pixtrate
 

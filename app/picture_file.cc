@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli_options.h"
+#include "app/ends_with.h"
 #include "input/png_library.h"
 
 namespace pixtrate {
