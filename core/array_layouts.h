@@ -49,9 +49,6 @@ const LayoutRow& LayoutOf(BitLayout layout);
 // The size entries that start an array of width x height in `layout`.
 std::vector<uint8_t> SizeEntries(BitLayout layout, int width, int height);
 
-// The whole array's bytes: size entries and bitmap.
-uint64_t ArrayLength(BitLayout layout, int width, int height, int bits);
-
 }  // namespace pixtrate
 
 #endif  // PIXTRATE_CORE_ARRAY_LAYOUTS_H_

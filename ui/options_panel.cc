@@ -435,10 +435,6 @@ void OptionsPanel::ShowFrame(int index, int count) {
   all_frames_check()->setEnabled(count > 1);
 }
 
-void OptionsPanel::ShowAllFrames(bool all) {
-  all_frames_check()->setChecked(all);
-}
-
 void OptionsPanel::ShowFormatRules(const OutputOptions& options) {
   const FormatRow& format = FormatOf(options.format);
   format_combo()->setCurrentIndex(

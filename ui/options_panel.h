@@ -61,7 +61,6 @@ class OptionsPanel : public QScrollArea {
   // The frame shown (0-based) of `count`; the frame rows are greyed out
   // for a picture of one frame.
   void ShowFrame(int index, int count);
-  void ShowAllFrames(bool all);
 
   // The controls in Tab order.
   const std::vector<QWidget*>& TabOrder() const { return controls_; }
