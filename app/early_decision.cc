@@ -25,8 +25,8 @@ void EarlyDecision::Start(const PixelAccess& picture) {
         arrays_ = DecidePicture(picture, PixelAccess(), options_, nullptr,
                                 &progress_);
       } catch (const std::bad_alloc&) {
-        // Deciding again after the load meets the same shortage, and says
-        // so as it always has.
+        // Deciding again after the load meets the same shortage and
+        // reports it, as a decision without this thread does.
       }
     });
   } catch (const std::system_error&) {

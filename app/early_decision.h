@@ -14,7 +14,7 @@ namespace pixtrate {
 // Decides a picture on a second core while the loader is still decoding
 // it. Decoding a JPEG is serial, and so is error diffusion; side by side,
 // a conversion takes about as long as the decoding alone, where one after
-// the other it took a third longer. A row is read only once the reader has
+// the other takes a third longer. A row is read only once the reader has
 // reported it final, so the arrays are those a decision after the load
 // gives. Nothing is decided here when the reader reports no rows as it
 // writes them, when the picture is small or cannot be converted by these

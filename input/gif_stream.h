@@ -63,8 +63,6 @@ class GifStream {
   bool Open(std::span<const uint8_t> bytes, LoadFailure* failure);
   int width() const { return width_; }
   int height() const { return height_; }
-  // Bits per pixel of the global colour table; 0 without one.
-  int global_bits() const { return global_bits_; }
 
   // Reads on to the next frame's header. False at the end of the file, or
   // when the file ends or breaks before the next frame: `failure` then says
@@ -91,7 +89,7 @@ class GifStream {
   size_t offset_ = 0;
   int width_ = 0;
   int height_ = 0;
-  int global_bits_ = 0;
+  int global_bits_ = 0;  // of the global colour table; 0 without one
   std::vector<uint8_t> row_;
 
   static int Read(GifFileType* gif, GifByteType* out, int count);

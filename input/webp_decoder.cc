@@ -142,8 +142,8 @@ bool ProbeWebp(DecodeState& state) {
   // The demuxer indexes the chunks without decoding; it takes a file cut
   // short, so that its first frame can still be shown. A file whose
   // header announces a canvas but that holds no picture data is refused:
-  // there is nothing to show, and decoding it gave a blank picture of
-  // the canvas's size.
+  // there is nothing to show, and decoding it would give a blank picture
+  // of the canvas's size.
   const WebPData bytes{state.bytes.data(), state.bytes.size()};
   WebPDemuxState demux_state = WEBP_DEMUX_PARSE_ERROR;
   data->demux = DemuxPartial(&bytes, &demux_state);

@@ -18,7 +18,6 @@ class LinkLabel : public QWidget {
 
   void SetText(const QString& text);
   const QString& Text() const { return text_; }
-  bool IsHovered() const { return hovered_; }
   // The colour the text is drawn in now.
   QColor TextColor() const;
 

@@ -64,6 +64,14 @@ void MainWindow::MakeButton(QPushButton*& button, ControlId id,
           [this, id] { emit ButtonPressed(id); });
 }
 
+// A label takes no clicks: they go to what lies under it.
+void MainWindow::MakeLabel(QLabel*& label, ControlId id, const char* name,
+                           QRect geometry, const char* text) {
+  label = Make<QLabel>(id, name, this, geometry);
+  label->setText(QString::fromLatin1(text));
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 void MainWindow::MakeField(NumericField*& field, ControlId id, const char* name,
                            QRect geometry, const char* text) {
   field = Make<NumericField>(id, name, this, geometry);
@@ -87,18 +95,25 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
 
   // Created in this order, which is not that of their ids (control_ids.h):
   // later controls lie above earlier ones, and the splitter comes last
-  // because it takes two controls made before it.
+  // because it takes two controls made before it. The options come after
+  // the sixteen controls, which keeps their order of creation and so their
+  // stacking.
+  MakeLeftColumn();
+  MakePanes(start_image);
+  options_panel_ = new OptionsPanel(this);
+  options_panel_->FitAbove(kClientHeight - kLinkFromBottom);
+  ChainTabOrder();
+  MakeShortcuts();
+  show();
+}
+
+void MainWindow::MakeLeftColumn() {
   MakeButton(load_button_, ControlId::kLoadButton, "LoadButton",
              {10, 10, 200, 30}, "load image ...");
-  width_label_ = Make<QLabel>(ControlId::kWidthLabel, "WidthLabel", this,
-                              {10, 50, 100, 20});
-  width_label_->setText(QStringLiteral("width:"));
-  height_label_ = Make<QLabel>(ControlId::kHeightLabel, "HeightLabel", this,
-                               {10, 80, 100, 20});
-  height_label_->setText(QStringLiteral("height:"));
-  for (QLabel* label : {width_label_, height_label_}) {
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
+  MakeLabel(width_label_, ControlId::kWidthLabel, "WidthLabel",
+            {10, 50, 100, 20}, "width:");
+  MakeLabel(height_label_, ControlId::kHeightLabel, "HeightLabel",
+            {10, 80, 100, 20}, "height:");
   MakeField(width_field_, ControlId::kWidthField, "WidthField",
             {110, 50, 100, 20}, "122");
   MakeField(height_field_, ControlId::kHeightField, "HeightField",
@@ -123,7 +138,11 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   credit_link_->SetText(QString::fromUtf8(CreditText()));
   connect(credit_link_, &LinkLabel::Clicked, this,
           [this] { emit LinkClicked(ControlId::kCreditLink); });
+}
 
+// The preview and the code, one above the other in the splitter, and the
+// progress bar above them.
+void MainWindow::MakePanes(const NativeImage& start_image) {
   preview_area_ = Make<ScrollArea>(ControlId::kPreviewArea, "PreviewArea", this,
                                    {220, 40, 370, 185});
   preview_area_->Content()->resize(2000, 2000);
@@ -147,14 +166,12 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   main_splitter_->SetPanes(preview_area_, code_view_);
   connect(main_splitter_, &PaneSplitter::Divided, this,
           [this] { emit SplitterDivided(ControlId::kMainSplitter); });
+}
 
-  // The options come after the sixteen controls, which keeps their order of
-  // creation and so their stacking.
-  options_panel_ = new OptionsPanel(this);
-  options_panel_->FitAbove(kClientHeight - kLinkFromBottom);
-
-  // Tab order; the splitter took two of these, which reorders Qt's chain.
-  // The options follow "save code ...", before the preview and the code.
+// The splitter took two of the controls, which reorders Qt's chain, so the
+// order is set whole. The options follow "save code ...", before the
+// preview and the code.
+void MainWindow::ChainTabOrder() {
   std::vector<QWidget*> order = {
       load_button_,     width_field_,    height_field_, keep_aspect_check_,
       zoom_out_button_, zoom_in_button_, zoom_field_,   save_button_};
@@ -164,9 +181,11 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
+}
 
-  // The usual keys for the three things a user does most: they act as the
-  // buttons and the close request do.
+// The usual keys for the three things a user does most: they act as the
+// buttons and the close request do.
+void MainWindow::MakeShortcuts() {
   const auto shortcut = [this](const char* keys, auto act) {
     auto* key = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
     key->setContext(Qt::WindowShortcut);
@@ -180,7 +199,6 @@ MainWindow::MainWindow(const NativeImage& start_image, QWidget* parent)
   // The fields take Ctrl+V for themselves (a "$7A" can be pasted into
   // one); anywhere else it pastes a picture.
   shortcut("Ctrl+V", [this] { emit PasteRequested(); });
-  show();
 }
 
 // Closing the window moves the focus, and a field losing it would report

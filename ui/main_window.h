@@ -127,8 +127,15 @@ class MainWindow : public QWidget {
   T* Make(ControlId id, const char* name, QWidget* parent, QRect geometry);
   void MakeButton(QPushButton*& button, ControlId id, const char* name,
                   QRect geometry, const char* text);
+  void MakeLabel(QLabel*& label, ControlId id, const char* name, QRect geometry,
+                 const char* text);
   void MakeField(NumericField*& field, ControlId id, const char* name,
                  QRect geometry, const char* text);
+  // The parts of the window, in the order they are made.
+  void MakeLeftColumn();
+  void MakePanes(const NativeImage& start_image);
+  void ChainTabOrder();
+  void MakeShortcuts();
 
   std::array<QWidget*, kControlCount> controls_{};
   // Creating and showing the window reports no size change.

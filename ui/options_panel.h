@@ -4,7 +4,6 @@
 
 #include <QScrollArea>
 #include <QString>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +13,6 @@
 class QCheckBox;
 class QSpinBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 
 namespace pixtrate {
@@ -63,24 +61,23 @@ class OptionsPanel : public QScrollArea {
   // The frame shown (0-based) of `count`; the frame rows are greyed out
   // for a picture of one frame.
   void ShowFrame(int index, int count);
-  void ShowAllFrames(bool all);
 
   // The controls in Tab order.
-  const std::vector<QWidget*>& TabOrder() const { return tab_order_; }
+  const std::vector<QWidget*>& TabOrder() const { return controls_; }
 
-  QComboBox* format_combo() const { return format_combo_; }
-  NumericField* threshold_field() const { return threshold_field_; }
-  QComboBox* dither_combo() const { return dither_combo_; }
-  QCheckBox* invert_check() const { return invert_check_; }
-  QComboBox* background_combo() const { return background_combo_; }
-  QComboBox* layout_combo() const { return layout_combo_; }
-  QLineEdit* name_field() const { return name_field_; }
-  QCheckBox* progmem_check() const { return progmem_check_; }
-  QCheckBox* pack_check() const { return pack_check_; }
-  QComboBox* rotate_combo() const { return rotate_combo_; }
-  QComboBox* mirror_combo() const { return mirror_combo_; }
-  QSpinBox* frame_spin() const { return frame_spin_; }
-  QCheckBox* all_frames_check() const { return all_frames_check_; }
+  QComboBox* format_combo() const;
+  NumericField* threshold_field() const;
+  QComboBox* dither_combo() const;
+  QCheckBox* invert_check() const;
+  QComboBox* background_combo() const;
+  QComboBox* layout_combo() const;
+  QLineEdit* name_field() const;
+  QCheckBox* progmem_check() const;
+  QCheckBox* pack_check() const;
+  QComboBox* rotate_combo() const;
+  QComboBox* mirror_combo() const;
+  QSpinBox* frame_spin() const;
+  QCheckBox* all_frames_check() const;
 
  signals:
   // Only the user's changes; Show() and the setters report nothing.
@@ -104,29 +101,16 @@ class OptionsPanel : public QScrollArea {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QLabel* MakeLabel(const char* name, int row, const char* text);
-  QCheckBox* MakeCheck(const char* name, int row, const char* text,
-                       const char* tip);
-  // A list whose items carry their value and the help line of their row.
-  template <typename Row>
-  QComboBox* MakeCombo(const char* name, int row, std::span<const Row> rows);
+  // Row `row` of the panel: its label, if it has one, and its control.
+  QWidget* MakeRow(int row);
+  QWidget* MakeControl(int row);
+  // What the user chose in the list of `row`, or set with its check box.
+  void ReportChoice(int row, int value);
+  void ReportCheck(int row, bool checked);
   void ListLayouts(PixelFormat format);
 
   QWidget* rows_ = nullptr;
-  QComboBox* format_combo_ = nullptr;
-  NumericField* threshold_field_ = nullptr;
-  QComboBox* dither_combo_ = nullptr;
-  QCheckBox* invert_check_ = nullptr;
-  QComboBox* background_combo_ = nullptr;
-  QComboBox* layout_combo_ = nullptr;
-  QLineEdit* name_field_ = nullptr;
-  QCheckBox* progmem_check_ = nullptr;
-  QCheckBox* pack_check_ = nullptr;
-  QComboBox* rotate_combo_ = nullptr;
-  QComboBox* mirror_combo_ = nullptr;
-  QSpinBox* frame_spin_ = nullptr;
-  QCheckBox* all_frames_check_ = nullptr;
-  std::vector<QWidget*> tab_order_;
+  std::vector<QWidget*> controls_;  // one per row, top to bottom
   bool name_refused_ = false;
   bool showing_ = false;  // the program sets the frame: nothing to report
 };

@@ -47,8 +47,8 @@ constexpr size_t kLargePage = size_t{2} << 20;
 // bytes are from half a large page on, though they may fill only half of
 // it: taking a fresh 4 KiB page costs a fault for each page, and on virtual
 // machines such a fault can take 20 us, while one large page is one fault.
-// A file of 1.5 MB read into 4 KiB pages took longer than decoding a third
-// of it. The file is released as soon as its picture is decoded, so the
+// Reading a file of 1.5 MB into 4 KiB pages takes longer than decoding a
+// third of it. The file is released as soon as its picture is decoded, so the
 // rest of the large page is held only while the picture is made.
 constexpr size_t kMappedPicture = kLargePage;
 constexpr size_t kMappedFile = kLargePage / 2;
@@ -70,7 +70,7 @@ void AdviseWholePages(void* start, size_t length, uintptr_t page, int advice) {
 
 // Every page of a block that is about to be written whole, in one call
 // instead of a fault at the first touch of each page. Only a hint: kernels
-// before 5.14 refuse it, and the faults then come as before.
+// before 5.14 refuse it, and each page then faults at its first touch.
 void Populate(void* start, size_t length) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -205,7 +205,7 @@ void BringInPages(void* start, size_t length) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   // The large pages that lie wholly inside, as for blocks: the code text of
   // an RGB565 picture of 2000 x 2000 is 36 MB, written once in fresh memory
-  // at each option change, and 9000 faults of 4 KiB pages took longer than
+  // at each option change, and 9000 faults of 4 KiB pages take longer than
   // writing it.
   AdviseWholePages(start, length, kLargePage, MADV_HUGEPAGE);
 #endif

@@ -272,10 +272,4 @@ std::vector<uint8_t> SizeEntries(BitLayout layout, int width, int height) {
   }
 }
 
-uint64_t ArrayLength(BitLayout layout, int width, int height, int bits) {
-  const LayoutRow& row = LayoutOf(layout);
-  return static_cast<uint64_t>(row.size_bytes) +
-         row.Length(width, height, bits);
-}
-
 }  // namespace pixtrate

@@ -59,9 +59,6 @@ std::string LayoutSizeProblem(BitLayout layout, int width, int height);
 // The size entries that start an array of width x height in `layout`.
 std::vector<uint8_t> SizeEntries(BitLayout layout, int width, int height);
 
-// The whole array's bytes: size entries and bitmap.
-uint64_t ArrayLength(BitLayout layout, int width, int height, int bits);
-
 }  // namespace pixtrate
 
 #endif  // PIXTRATE_CORE_CODE_ARRAY_LAYOUTS_H_

@@ -28,15 +28,6 @@ void Define(std::string_view name, size_t value, CodeTextWriter& out) {
 
 }  // namespace
 
-std::vector<std::string> ArrayNames(const OutputOptions& options) {
-  const FormatRow& format = FormatOf(options.format);
-  std::vector<std::string> names;
-  for (int p = 0; p < format.Planes(); ++p) {
-    names.push_back(Suffixed(options.name, format.PlaneName(p)));
-  }
-  return names;
-}
-
 std::string FrameName(std::string_view name, int index) {
   return Suffixed(name, std::to_string(index));
 }

@@ -11,10 +11,6 @@
 
 namespace pixtrate {
 
-// The names of a picture's arrays: NAME, or one per plane (NAME_black,
-// NAME_red).
-std::vector<std::string> ArrayNames(const OutputOptions& options);
-
 // The name of frame `index` of an animation named `name`: NAME_0, NAME_1...
 std::string FrameName(std::string_view name, int index);
 

@@ -15,8 +15,9 @@ namespace pixtrate {
 namespace {
 
 // The decider's integer rule at the default threshold (light when
-// s > 3 * 128) is the rule of IsLight for every channel sum, so that the
-// default text stays what it always was.
+// s > 3 * 128) is the rule of IsLight for every channel sum, so that with
+// the default options the arrays mark light exactly the pixels that IsLight
+// calls light.
 constexpr bool DefaultThresholdIsIsLight() {
   for (int sum = 0; sum <= 765; ++sum) {
     if (IsLight(sum) != (sum > 3 * kDefaultThreshold)) return false;

@@ -44,8 +44,6 @@ class PixelAccess {
     p[2] = static_cast<uint8_t>(RedOf(c));
   }
 
-  void ClosePixelAccess() { *this = PixelAccess(); }
-
   // The first byte of pixel (x, y); the pixels of a row follow each other
   // left to right, BytesPerPixel() bytes apart.
   uint8_t* PixelAddress(int x, int y) const { return At(x, y); }

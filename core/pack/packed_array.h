@@ -32,10 +32,6 @@ struct PackedHeader {
 // first 7 bytes, so it is cheap enough to try on every array.
 std::optional<PackedHeader> ReadPackedHeader(std::span<const uint8_t> bytes);
 
-inline bool LooksPacked(std::span<const uint8_t> bytes) {
-  return ReadPackedHeader(bytes).has_value();
-}
-
 // Packs `raw`. The result is never more than raw.size() + 7 bytes long:
 // where packing does not pay, the body holds the raw bytes as they are.
 // Arrays above 65535 bytes carry a 32-bit length, which the chip's unpacker

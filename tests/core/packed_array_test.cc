@@ -180,7 +180,6 @@ TEST(PackedArrayTest, ArraysComeBackWholeAndNeverGrowByMoreThanTheHeader) {
     EXPECT_EQ(header->unpacked_length, c.raw.size());
     EXPECT_EQ(header->header_length, c.raw.size() > 65535 ? 7u : 5u);
     EXPECT_LE(packed.size(), c.raw.size() + header->header_length);
-    EXPECT_TRUE(LooksPacked(packed));
     Bytes raw = {1, 2, 3};
     std::string problem;
     ASSERT_TRUE(Unpack(packed, &raw, &problem)) << problem;
@@ -398,7 +397,6 @@ TEST(PackedArrayTest, HeaderReaderTakesOnlyPackedArrays) {
     SCOPED_TRACE(c.name);
     const std::optional<PackedHeader> header = ReadPackedHeader(c.bytes);
     ASSERT_EQ(header.has_value(), c.length.has_value());
-    EXPECT_EQ(LooksPacked(c.bytes), c.length.has_value());
     if (header) {
       EXPECT_EQ(header->unpacked_length, *c.length);
     }

@@ -19,10 +19,12 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/code/array_layouts.h"
 #include "core/convert/pixel_formats.h"
+#include "core/image/turn.h"
 #include "ui/main_window.h"
 #include "ui/numeric_field.h"
 
@@ -282,6 +284,48 @@ TEST(OptionsPanelTest, ShowsOptionsAndReportsOnlyTheUsersChanges) {
             (std::vector<std::string>{
                 "threshold 9", "dither none", "no invert", "background white",
                 "layout pages", "name a", "storage progmem", "format grey2"}));
+}
+
+// The rows that turn the picture, pack it and step through its frames
+// report each through its own signal, with the value the user chose, and
+// never when the program shows a value.
+TEST(OptionsPanelTest, TurnPackAndFrameRowsReportOnlyTheUsersChanges) {
+  MainWindow window;
+  OptionsPanel& panel = *window.options_panel();
+  std::vector<std::string> reports;
+  const auto report = [&](std::string what) { reports.push_back(what); };
+  QObject::connect(&panel, &OptionsPanel::RotationChosen, [&](Rotation r) {
+    report("rotate " + std::string(NameOf(r)));
+  });
+  QObject::connect(&panel, &OptionsPanel::MirrorChosen, [&](Mirror m) {
+    report("mirror " + std::string(NameOf(m)));
+  });
+  QObject::connect(&panel, &OptionsPanel::PackToggled,
+                   [&](bool on) { report(on ? "pack" : "no pack"); });
+  QObject::connect(&panel, &OptionsPanel::FrameChosen, [&](int index) {
+    report("frame " + std::to_string(index));
+  });
+  QObject::connect(&panel, &OptionsPanel::AllFramesToggled, [&](bool all) {
+    report(all ? "every frame" : "one frame");
+  });
+
+  panel.ShowTurn(Turn{Rotation::k180, Mirror::kHorizontal});
+  panel.ShowFrame(1, 3);
+  EXPECT_TRUE(reports.empty()) << "showing reported " << reports.front();
+  EXPECT_EQ(panel.rotate_combo()->currentText(), "180");
+  EXPECT_EQ(panel.mirror_combo()->currentText(), "horizontal");
+  EXPECT_EQ(panel.frame_spin()->text(), "2 of 3");
+
+  QTest::keyClick(panel.rotate_combo(), Qt::Key_Down);
+  QTest::keyClick(panel.mirror_combo(), Qt::Key_End);
+  panel.pack_check()->setFocus();
+  QTest::keyClick(panel.pack_check(), Qt::Key_Space);
+  QTest::keyClick(panel.frame_spin(), Qt::Key_Up);
+  panel.all_frames_check()->setFocus();
+  QTest::keyClick(panel.all_frames_check(), Qt::Key_Space);
+  EXPECT_EQ(reports,
+            (std::vector<std::string>{"rotate 270", "mirror vertical", "pack",
+                                      "frame 2", "every frame"}));
 }
 
 // The format decides what the other rows offer: its layouts, its default
