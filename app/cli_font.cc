@@ -140,9 +140,9 @@ int RunFont(std::span<const char* const> args) {
     }
   }
   if (!glyphs.missing.empty()) {
-    Complain(options->font_file, "has no glyph for " +
-                                     CodeList(glyphs.missing) +
-                                     ": their entries are empty");
+    Complain(options->font_file,
+             "has no glyph for " + CodeList(glyphs.missing) + ": " +
+                 std::string(options->layout->missing_note));
   }
   return WriteFontCode(*options, glyphs, request);
 }

@@ -39,11 +39,13 @@ constexpr FontLayoutRow kLayouts[] = {
      false,
      true,
      {},
+     "their entries are empty",
      WriteGfx},
     {"u8g2",
-     "u8g2: a run-length encoded font for u8g2_SetFont() and DrawUTF8(), "
-     "mono, any codes up to U+FFFD",
-     kMaxU8g2Code, false, false, kU8g2MeasuredCodes, WriteU8g2},
+     "the u8g2 library: a run-length encoded font for setFont() and "
+     "drawUTF8(), mono, any codes up to U+FFFD",
+     kMaxU8g2Code, false, false, kU8g2MeasuredCodes,
+     "they are left out, and the library draws nothing for them", WriteU8g2},
 };
 
 template <typename Row>

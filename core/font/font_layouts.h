@@ -45,6 +45,9 @@ struct FontLayoutRow {
   // Codes whose glyphs the layout measures for its header whether or not
   // they were asked for, ascending (the reference heights of u8g2).
   std::u32string_view measured;
+  // What becomes of the codes asked for that the font lacks, for the note
+  // that names them.
+  std::string_view missing_note;
   // Writes the code of `glyphs`; empty, or why the glyphs do not fit the
   // layout (naming the glyph and the field), with nothing written.
   std::string (*write)(const GlyphSet& glyphs, const FontRequest& request,

@@ -33,7 +33,7 @@ TERMINUS_OTB = "/usr/share/fonts/opentype/terminus/terminus-normal.otb"
 # large enough for wide run fields.
 CASES = [
     (f"{DEJAVU}/DejaVuSans.ttf",
-     ["--size", "12", "--chars", "32-126,0xB0,0x416-0x44F,0x20AC"]),
+     ["--size", "12", "--chars", "32-126,0xB0,0x416-0x44F,0x20AC,0x4E00"]),
     (f"{DEJAVU}/DejaVuSansMono.ttf", ["--size", "9pt", "--chars", "32-0x24F"]),
     (f"{FREEFONT}/FreeSerif.ttf", ["--size", "18pt"]),
     (f"{FREEFONT}/FreeMono.ttf", ["--size", "10", "--text", "0123456789:"]),
@@ -126,16 +126,20 @@ def check_cases(cli):
     failures = []
     for path, options in CASES:
         name = f"{Path(path).name} {' '.join(options)}"
+        ft = u8g2.FreeTypeGlyphs(path, options)
         done = subprocess.run([cli, "font", path, "--layout", "u8g2", *options],
                               capture_output=True)
         if done.returncode != 0:
             failures.append(f"{name}: exit {done.returncode}, {done.stderr.decode().strip()}")
             continue
+        lacked = [code for code in asked_codes(options) if ft.glyph(code) is None]
+        first = lacked and (f"0x{lacked[0]:02X}" if lacked[0] <= 0xFF else f"U+{lacked[0]:04X}")
+        if lacked and (first not in done.stderr.decode() or "left out" not in done.stderr.decode()):
+            failures.append(f"{name}: the codes the font lacks, from {first}, are not named")
         _, declared, font = u8g2.parse_code(done.stdout.decode())
         if declared != len(font):
             failures.append(f"{name}: declared {declared} bytes, holds {len(font)}")
         header = u8g2.read_header(font)
-        ft = u8g2.FreeTypeGlyphs(path, options)
         found, glyphs = check_glyphs(name, font, header, ft, asked_codes(options))
         failures += found + check_header(name, header, ft, glyphs)
         failures += check_size(name, font, glyphs)
