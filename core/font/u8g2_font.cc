@@ -2,7 +2,6 @@
 #include "core/font/u8g2_font.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <tuple>
 #include <utility>
@@ -24,7 +23,8 @@ constexpr int kMinRunBits = 2;
 
 // A glyph as the format holds it: the box of its ink, x and y its left
 // column and bottom row from the pen, y growing upwards. A glyph without
-// ink has an empty box, which the library never places.
+// ink has an empty box at its bitmap's left and top, where the library's
+// converter leaves it; the library never places it, so it is written at 0.
 struct InkBox {
   char32_t code = 0;
   int width = 0;
@@ -49,6 +49,8 @@ InkBox TrimToInk(const Glyph& glyph) {
   InkBox box;
   box.code = glyph.code;
   box.advance = glyph.advance;
+  box.x = glyph.left;
+  box.y = glyph.top;
   if (right < 0) return box;
   box.width = right - left + 1;
   box.height = bottom - top + 1;
@@ -83,11 +85,12 @@ struct FieldBits {
 FieldBits FieldBitsFor(const std::vector<InkBox>& boxes) {
   FieldBits bits;
   for (const InkBox& box : boxes) {
+    bits.advance = std::max(bits.advance, SignedBits(box.advance));
+    if (box.width == 0) continue;
     bits.width = std::max(bits.width, UnsignedBits(box.width));
     bits.height = std::max(bits.height, UnsignedBits(box.height));
     bits.x = std::max(bits.x, SignedBits(box.x));
     bits.y = std::max(bits.y, SignedBits(box.y));
-    bits.advance = std::max(bits.advance, SignedBits(box.advance));
   }
   return bits;
 }
@@ -194,8 +197,8 @@ size_t GlyphBits(const GlyphPlan& plan, const FieldBits& fields,
   BitWriter out(bytes);
   out.Put(fields.width, static_cast<unsigned>(box.width));
   out.Put(fields.height, static_cast<unsigned>(box.height));
-  out.PutSigned(fields.x, box.x);
-  out.PutSigned(fields.y, box.y);
+  out.PutSigned(fields.x, box.width > 0 ? box.x : 0);
+  out.PutSigned(fields.y, box.width > 0 ? box.y : 0);
   out.PutSigned(fields.advance, box.advance);
   if (box.width > 0) {
     RunCoder coder(out, run_bits);
@@ -274,10 +277,11 @@ std::string RangeProblem(const std::string& what, const Range& range) {
 
 // The library keeps a glyph's height and offsets in signed bytes.
 std::string GlyphProblem(const InkBox& box) {
+  const bool inked = box.width > 0;
   const Range ranges[] = {{"width", box.width, 0, 255},
                           {"height", box.height, 0, 127},
-                          {"x offset", box.x, -128, 127},
-                          {"y offset", box.y, -128, 127},
+                          {"x offset", inked ? box.x : 0, -128, 127},
+                          {"y offset", inked ? box.y : 0, -128, 127},
                           {"advance", box.advance, -128, 127}};
   for (const Range& range : ranges) {
     std::string problem = RangeProblem("glyph " + CharName(box.code), range);
@@ -286,8 +290,8 @@ std::string GlyphProblem(const InkBox& box) {
   return {};
 }
 
-// The header's bytes 9 to 16: the box of all ink, and the ascents and
-// descents that place text (the library's font positions).
+// The header's bytes 9 to 16: the font's box, and the ascents and descents
+// that place text (the library's font positions).
 struct FontHeights {
   int box_width = 0;
   int box_height = 0;
@@ -299,16 +303,21 @@ struct FontHeights {
   int descent_paren = 0;
 };
 
-void FindInkBox(const std::vector<InkBox>& boxes, FontHeights& heights) {
-  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-  for (const InkBox& box : boxes) {
-    if (box.width == 0) continue;
-    x0 = std::min(x0, box.x);
+// The box around every glyph's, a glyph without ink counting as the point
+// where it stands, reaching left past any advance but the first glyph's: as
+// the library's converter computes it, so that getMaxCharWidth() and the
+// font positions of setFontRefHeightAll() come out as for its fonts.
+void FindFontBox(const std::vector<InkBox>& boxes, FontHeights& heights) {
+  if (boxes.empty()) return;
+  int x0 = boxes[0].x, y0 = boxes[0].y;
+  int x1 = x0 + boxes[0].width, y1 = y0 + boxes[0].height;
+  for (size_t i = 1; i < boxes.size(); ++i) {
+    const InkBox& box = boxes[i];
+    x0 = std::min({x0, box.x, box.advance});
     y0 = std::min(y0, box.y);
     x1 = std::max(x1, box.x + box.width);
     y1 = std::max(y1, box.y + box.height);
   }
-  if (x0 == INT_MAX) return;
   heights.box_width = x1 - x0;
   heights.box_height = y1 - y0;
   heights.box_x = x0;
@@ -319,7 +328,6 @@ void FindInkBox(const std::vector<InkBox>& boxes, FontHeights& heights) {
 // ink counts as a line at its top, as the library's converter takes it.
 std::pair<int, int> AscentDescent(const Glyph& glyph) {
   const InkBox box = TrimToInk(glyph);
-  if (box.width == 0) return {glyph.top, glyph.top};
   return {box.y + box.height, box.y};
 }
 
@@ -467,7 +475,7 @@ std::string MakeU8g2Font(const GlyphSet& glyphs, const GlyphSet& measured,
     if (!problem.empty()) return problem;
   }
   FontHeights heights;
-  FindInkBox(boxes, heights);
+  FindFontBox(boxes, heights);
   FindHeights(glyphs, measured, heights);
   if (std::string problem = HeightsProblem(heights); !problem.empty()) {
     return problem;

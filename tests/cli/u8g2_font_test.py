@@ -96,10 +96,15 @@ def check_header(name, header, ft, glyphs):
         if got != want:
             failures.append(f"{name}: the {position} position puts the baseline "
                             f"{got} below y, not {want}")
-    inked = [g for g in glyphs.values() if g[0]]
-    box = (max(g[2] + g[0] for g in inked) - min(g[2] for g in inked),
-           max(g[3] + g[1] for g in inked) - min(g[3] for g in inked),
-           min(g[2] for g in inked), min(g[3] for g in inked))
+    # The converter's box: the first glyph's, grown over every other and
+    # left past their advances; a glyph without ink is the point (left, top).
+    boxes = list(glyphs.values())
+    x0, y0 = boxes[0][2], boxes[0][3]
+    x1, y1 = x0 + boxes[0][0], y0 + boxes[0][1]
+    for w, h, x, y, advance, _ in boxes[1:]:
+        x0, y0 = min(x0, x, advance), min(y0, y)
+        x1, y1 = max(x1, x + w), max(y1, y + h)
+    box = (x1 - x0, y1 - y0, x0, y0)
     if (header["box_w"], header["box_h"], header["box_x"], header["box_y"]) != box:
         failures.append(f"{name}: the ink box is not {box}")
     blank_placed = [g if g[0] else (0, 0, 0, 0, g[4], []) for g in glyphs.values()]
