@@ -62,8 +62,8 @@ TEST(U8g2FontTest, EncodesASmallFontAsWorkedOutByHand) {
   // end 0; least significant bit first: 0101 0111 | 1100 1000 | 1100.
   const std::vector<uint8_t> want = {
       3,    0,    2,    2,    2,    2,  2, 1, 3,  // count, mode, runs, fields
-      2,    2,    0,    0,                        // the ink box
-      2,    0,    2,    0,               // ascents and descents: 'A' for all
+      2,    5,    0,    0,  // the box, up to where the space stands
+      2,    0,    2,    0,  // ascents and descents: 'A' for all
       0,    4,    0,    9,    0,    11,  // 'A', 'a' (none: the end), past 255
       ' ',  4,    0x60, 0x03,            // w 0, h 0, x 0, y 0, advance 2
       'A',  5,    0xEA, 0x13, 0x03,      //
