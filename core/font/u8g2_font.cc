@@ -180,8 +180,7 @@ class RunCoder {
   std::pair<int, int> last_;
 };
 
-// A glyph's code, size and fields are what the library reads to find and
-// place it; `runs` are InkRuns(box).
+// A glyph and its runs, worked out once for all the run widths tried.
 struct GlyphPlan {
   const InkBox* box;
   std::vector<std::pair<int, int>> runs;
@@ -226,8 +225,8 @@ void AppendGlyph(const GlyphPlan& plan, const FieldBits& fields,
 }
 
 // The run widths that make the font smallest with every glyph within its
-// size byte, trying each pair; or the largest glyph of the best pair when
-// none fits.
+// size byte, trying each pair; when no pair fits, why: the glyph that is
+// largest under the pair that makes it smallest.
 std::string ChooseRunBits(const std::vector<GlyphPlan>& plans,
                           const FieldBits& fields, U8g2RunBits* chosen) {
   size_t best = SIZE_MAX, best_largest = SIZE_MAX;
