@@ -90,8 +90,10 @@ int RunFont(std::span<const char* const> args) {
     std::fprintf(stderr, "pixtrate-cli: %s\n", error.c_str());
     return kExitUsage;
   }
-  FontRequest request{options->codes, options->name.value_or(""),
-                      options->storage};
+  FontRequest request;
+  request.codes = options->codes;
+  request.name = options->name.value_or("");
+  request.storage = options->storage;
   if (request.name.empty()) {
     request.name = DefaultFontName(*options);
     if (const std::string problem = ArrayNameProblem(request.name);
@@ -120,10 +122,20 @@ int RunFont(std::span<const char* const> args) {
     Complain(options->font_file, reason);
     return kExitFailed;
   }
+  // The glyphs a layout measures come from the font even when not asked
+  // for; the layout takes the place of one the font lacks.
+  if (!options->layout->measured.empty()) {
+    const std::vector<char32_t> measured(options->layout->measured.begin(),
+                                         options->layout->measured.end());
+    if (!font->Render(measured, 2, &request.measured, &reason)) {
+      Complain(options->font_file, reason);
+      return kExitFailed;
+    }
+  }
   if (!glyphs.missing.empty()) {
-    Complain(options->font_file, "has no glyph for " +
-                                     CodeList(glyphs.missing) +
-                                     ": their entries are empty");
+    Complain(options->font_file,
+             "has no glyph for " + CodeList(glyphs.missing) + ": " +
+                 std::string(options->layout->missing_note));
   }
   return WriteFontCode(*options, glyphs, request);
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A font file through our side of the font road: FreeType opens it (FreeType
 // itself is fuzzed upstream), then our size choice, the glyphs taken from
-// FreeType's bitmaps in every format, and the GFX layout's entries, checks
-// and text. Run: scripts/fuzz.sh MINUTES fuzz_font, or replay files with the
-// plain build's fuzz_font FILE_OR_FOLDER...
+// FreeType's bitmaps in every format, the GFX layout's entries, checks and
+// text, and the u8g2 layout's bytes and text. Run: scripts/fuzz.sh MINUTES
+// fuzz_font, or replay files with the plain build's fuzz_font FILE_OR_FOLDER...
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "core/code/code_text.h"
 #include "core/font/gfx_font.h"
+#include "core/font/u8g2_font.h"
 #include "input/font_file.h"
 
 namespace {
@@ -31,6 +33,15 @@ void WriteGfx(const GlyphSet& set, char32_t first, char32_t last) {
   if (!font.Problem().empty()) return;
   CodeTextWriter out;
   WriteGfxFont(font, "Fuzzed", Storage::kProgmem, out);
+  volatile size_t size = out.Take().size();
+  (void)size;
+}
+
+void WriteU8g2(const GlyphSet& set) {
+  std::vector<uint8_t> bytes;
+  if (!MakeU8g2Font(set, set, &bytes).empty()) return;
+  CodeTextWriter out;
+  WriteU8g2Font(bytes, "fuzzed", Storage::kProgmem, out);
   volatile size_t size = out.Take().size();
   (void)size;
 }
@@ -59,7 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!font->Render(codes, levels, &set, &reason)) continue;
       volatile unsigned sum = SumOf(set);
       (void)sum;
-      if (levels == 2) WriteGfx(set, 0, 0xFF);
+      if (levels != 2) continue;
+      WriteGfx(set, 0, 0xFF);
+      // The wide code past what the library reads is left out.
+      set.glyphs.erase(std::remove_if(set.glyphs.begin(), set.glyphs.end(),
+                                      [](const Glyph& glyph) {
+                                        return glyph.code > kMaxU8g2Code;
+                                      }),
+                       set.glyphs.end());
+      WriteU8g2(set);
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 #include "core/font/font_layouts.h"
 
 #include "core/font/gfx_font.h"
+#include "core/font/u8g2_font.h"
 
 namespace pixtrate {
 namespace {
@@ -12,6 +13,14 @@ std::string WriteGfx(const GlyphSet& glyphs, const FontRequest& request,
       MakeGfxFont(glyphs, request.codes.front(), request.codes.back());
   std::string problem = font.Problem();
   if (problem.empty()) WriteGfxFont(font, request.name, request.storage, out);
+  return problem;
+}
+
+std::string WriteU8g2(const GlyphSet& glyphs, const FontRequest& request,
+                      CodeTextWriter& out) {
+  std::vector<uint8_t> bytes;
+  std::string problem = MakeU8g2Font(glyphs, request.measured, &bytes);
+  if (problem.empty()) WriteU8g2Font(bytes, request.name, request.storage, out);
   return problem;
 }
 
@@ -26,7 +35,17 @@ constexpr FontLayoutRow kLayouts[] = {
     {"gfx",
      "Adafruit GFX: a GFXfont for setFont(), mono, one range of codes up to "
      "0xFF",
-     kMaxGfxCode, false, true, WriteGfx},
+     kMaxGfxCode,
+     false,
+     true,
+     {},
+     "their entries are empty",
+     WriteGfx},
+    {"u8g2",
+     "the u8g2 library: a run-length encoded font for setFont() and "
+     "drawUTF8(), mono, any codes up to U+FFFD",
+     kMaxU8g2Code, false, false, kU8g2MeasuredCodes,
+     "they are left out, and the library draws nothing for them", WriteU8g2},
 };
 
 template <typename Row>

@@ -25,11 +25,13 @@ std::span<const FontFormatRow> FontFormatTable();
 const FontFormatRow* FontFormatNamed(std::string_view name);
 
 // What a layout writes besides the glyphs: the codes asked for, ascending,
-// the font's name and where it is stored.
+// the font's name and where it is stored, and the glyphs of the row's
+// `measured` codes.
 struct FontRequest {
   std::vector<char32_t> codes;
   std::string name;
   Storage storage = Storage::kProgmem;
+  GlyphSet measured;
 };
 
 struct FontLayoutRow {
@@ -40,6 +42,12 @@ struct FontLayoutRow {
   // Whether its fonts are named with the character width, as the library's
   // stock fonts are: FreeSans9pt7b (codes 32..127), 8b past them.
   bool names_bits;
+  // Codes whose glyphs the layout measures for its header whether or not
+  // they were asked for, ascending (the reference heights of u8g2).
+  std::u32string_view measured;
+  // What becomes of the codes asked for that the font lacks, for the note
+  // that names them.
+  std::string_view missing_note;
   // Writes the code of `glyphs`; empty, or why the glyphs do not fit the
   // layout (naming the glyph and the field), with nothing written.
   std::string (*write)(const GlyphSet& glyphs, const FontRequest& request,

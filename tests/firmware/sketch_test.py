@@ -33,6 +33,7 @@ from reader_test import Failure, run
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 import gfx_font_reference  # noqa: E402
+import u8g2_font_reference  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 SKETCHES = HERE.parents[1] / "examples" / "arduino"
@@ -44,7 +45,8 @@ PICTURES = [reader_test.noise(1, 9, 91), reader_test.noise(13, 10, 1310),
             reader_test.noise(128, 64, 12864)]
 
 # The fonts that font sketches name, from Debian's packages.
-FONT_FILES = {"FreeSans.ttf": "/usr/share/fonts/truetype/freefont/FreeSans.ttf"}
+FONT_FILES = {"FreeSans.ttf": "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+              "DejaVuSans.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}
 
 # As the Arduino IDE builds for an Uno: C++ with Arduino.h included first.
 ARDUINO_FLAGS = ["-mmcu=atmega328p", "-DF_CPU=16000000L", "-DARDUINO=10819",
@@ -119,6 +121,45 @@ def check_font_sketch(args, sketch, command, folder, work):
                         [f"screen {width} {height}", *rows, "end"], work)
 
 
+def u8g2_commands(source):
+    """(position, x, y, text) of each drawUTF8 call of the sketch, with the
+    font position its setFontPos calls before it chose."""
+    commands, position = [], "baseline"
+    for line in source.splitlines():
+        chosen = re.search(r"setFontPos(Baseline|Top|Center|Bottom)\(\)", line)
+        if chosen:
+            position = chosen.group(1).lower()
+        drawn = re.search(r'drawUTF8\((\d+), (\d+), ("(?:[^"\\]|\\.)*")\)', line)
+        if drawn:
+            commands.append((position, int(drawn.group(1)), int(drawn.group(2)),
+                             ast.literal_eval(drawn.group(3))))
+    return commands
+
+
+def check_u8g2_font_sketch(args, sketch, command, folder, work):
+    """A sketch that draws text with u8g2 in a font of the u8g2 layout: the
+    screen must be what the glyphs derived from FreeType draw, placed by the
+    library's rules for the sketch's font positions, each glyph's box
+    painted (the library's default solid font mode)."""
+    font_file = FONT_FILES[command[2]]
+    subprocess.run([args.cli, "font", font_file, *command[3:]], cwd=folder,
+                   check=True)
+    shown = last_screen(run_sketch(args, sketch, work))
+    width, height = (int(n) for n in shown[0].split()[1:])
+    gfx_font_reference.set_interpreter_35()
+    glyphs = u8g2_font_reference.FreeTypeGlyphs(font_file, command[3:])
+    chars = option(command, "--chars")
+    asked = {code for part in chars.split(",")
+             for code in range(int(part.split("-")[0], 0), int(part.split("-")[-1], 0) + 1)}
+    try:
+        rows = u8g2_font_reference.draw_text(
+            lambda code: glyphs.glyph(code) if code in asked else None, glyphs.heights(),
+            u8g2_commands(sketch.read_text()), width, height)
+    except ValueError as error:
+        raise Failure(f"the sketch's text does not fit the screen: {error}")
+    reader_test.compare(sketch.stem, shown, [f"screen {width} {height}", *rows, "end"], work)
+
+
 def run_sketch(args, sketch, work):
     elf = work / "sketch.elf"
     run([args.avr_gxx, *ARDUINO_FLAGS, f"-I{STAND_INS}", f"-I{HERE}",
@@ -158,6 +199,10 @@ def main():
     shutil.copyfile(reader_test.FIRMWARE_DIR / "pixtrate_image.h", folder / "pixtrate_image.h")
     try:
         command = sketch_command(sketch)
+        if command[1] == "font" and option(command, "--layout") == "u8g2":
+            check_u8g2_font_sketch(args, sketch, command, folder, work)
+            print(f"ok: {args.sketch} prints its text")
+            return 0
         if command[1] == "font":
             check_font_sketch(args, sketch, command, folder, work)
             print(f"ok: {args.sketch} prints its text")
