@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "core/font/font_layouts.h"
 
+#include "core/font/char_list.h"
 #include "core/font/gfx_font.h"
+#include "core/font/pixtrate_font.h"
 
 namespace pixtrate {
 namespace {
@@ -12,6 +14,16 @@ std::string WriteGfx(const GlyphSet& glyphs, const FontRequest& request,
       MakeGfxFont(glyphs, request.codes.front(), request.codes.back());
   std::string problem = font.Problem();
   if (problem.empty()) WriteGfxFont(font, request.name, request.storage, out);
+  return problem;
+}
+
+std::string WritePixtrate(const GlyphSet& glyphs, const FontRequest& request,
+                          CodeTextWriter& out) {
+  std::string problem;
+  const PixtrateFont font = MakePixtrateFont(glyphs, &problem);
+  if (problem.empty()) {
+    WritePixtrateFont(font, request.name, request.storage, out);
+  }
   return problem;
 }
 
@@ -27,6 +39,10 @@ constexpr FontLayoutRow kLayouts[] = {
      "Adafruit GFX: a GFXfont for setFont(), mono, one range of codes up to "
      "0xFF",
      kMaxGfxCode, false, true, WriteGfx},
+    {"pixtrate",
+     "pixtrate_draw_text of pixtrate_image.h: every format, any codes "
+     "(docs/font-format.md)",
+     kMaxCharCode, true, false, WritePixtrate},
 };
 
 template <typename Row>
