@@ -17,7 +17,8 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-from gfx_font_reference import render_glyphs, set_interpreter_35  # noqa: E402
+from gfx_font_reference import (render_glyphs, requested_codes,  # noqa: E402
+                                set_interpreter_35)
 from pixtrate_font_reader import BadFont, array_bytes, read_font  # noqa: E402
 
 FREEFONT = "/usr/share/fonts/truetype/freefont"
@@ -45,14 +46,6 @@ CASES = [
 ]
 
 
-def codes_of(chars, text):
-    codes = set()
-    for part in chars.split(","):
-        low, _, high = part.partition("-")
-        codes |= set(range(int(low, 0), int(high or low, 0) + 1))
-    return sorted(codes | {ord(c) for c in text or ""})
-
-
 def check_case(cli, path, options, pixel_format, chars, text):
     args = [cli, "font", path, *options, "--layout", "pixtrate", "--format",
             pixel_format, "--chars", chars, "--name", "font"]
@@ -66,7 +59,7 @@ def check_case(cli, path, options, pixel_format, chars, text):
     except BadFont as fault:
         return [f"the array is no pixtrate font: {fault}"]
     glyphs, missing, line = render_glyphs(path, options,
-                                          codes_of(chars, text),
+                                          requested_codes(args[2:]),
                                           LEVELS[pixel_format])
     failures = []
     if (1 << font["depth"]) != LEVELS[pixel_format]:

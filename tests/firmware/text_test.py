@@ -90,12 +90,9 @@ def font_options(case):
 
 def derive(case):
     """The glyphs the font was asked for, as FreeType draws them."""
-    codes = {ord(c) for c in case.font_text}
-    for part in case.chars.split(","):
-        low, _, high = part.partition("-")
-        codes |= set(range(int(low, 0), int(high or low, 0) + 1))
-    glyphs, _, _ = gfx_font_reference.render_glyphs(case.font, case.size, sorted(codes),
-                                                    LEVELS[case.pixel_format])
+    glyphs, _, _ = gfx_font_reference.render_glyphs(
+        case.font, case.size, gfx_font_reference.requested_codes(font_options(case)),
+        LEVELS[case.pixel_format])
     return glyphs
 
 

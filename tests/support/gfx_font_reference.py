@@ -95,6 +95,21 @@ def draw_text(font, x, y, text, width):
     return lit
 
 
+def requested_codes(options):
+    """The codes that the font command's options ask for, ascending: the
+    union of --chars (codes and ranges, decimal, 0x or U+) and the
+    characters of --text; 32..126 without either."""
+    codes = set()
+    if "--chars" in options:
+        for part in options[options.index("--chars") + 1].split(","):
+            low, _, high = (p.strip().replace("U+", "0x").replace("u+", "0x")
+                            for p in part.partition("-"))
+            codes |= set(range(int(low, 0), int(high or low, 0) + 1))
+    if "--text" in options:
+        codes |= {ord(c) for c in options[options.index("--text") + 1]} - {10, 13}
+    return sorted(codes) if codes else list(range(32, 127))
+
+
 def render_glyphs(path, options, codes, levels):
     """The glyphs of `codes` at `levels` levels as the font command takes
     them from FreeType, with that command's rules written out again: hinted
