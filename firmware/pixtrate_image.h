@@ -550,13 +550,13 @@ static inline const uint8_t *pixtrate_glyph_(const uint8_t *font,
   const uint8_t *range = font + 6;
   uint16_t index = 0;
   for (; ranges != 0; --ranges, range += 5) {
-    const uint32_t first =
+    const uint32_t start =
         PIXTRATE_IMAGE_WORD_(range) |
         PIXTRATE_IMAGE_CAST_(uint32_t, PIXTRATE_IMAGE_BYTE_(range + 2)) << 16;
     const uint16_t count = PIXTRATE_IMAGE_WORD_(range + 3);
-    if (code < first) break;
-    if (code - first < count) {
-      index = PIXTRATE_IMAGE_CAST_(uint16_t, index + (code - first));
+    if (code < start) return 0;
+    if (code - start < count) {
+      index = PIXTRATE_IMAGE_CAST_(uint16_t, index + (code - start));
       return font + 6 + 5u * PIXTRATE_IMAGE_WORD_(font + 2) + 7u * index;
     }
     index = PIXTRATE_IMAGE_CAST_(uint16_t, index + count);
