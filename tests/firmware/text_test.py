@@ -11,11 +11,15 @@ face and size, and must light the same pixels. The texts hold codes past
 0xFF, codes the fonts lack and bytes that are no valid UTF-8 (skipped, as
 Python's decoder skips them with errors="ignore").
 
+On the host the same program (without GFX) is built with the build's
+sanitizers, so a read past the end of a font or a text fails there.
+
 Usage (CTest runs one case per test; see CMakeLists.txt):
-  /usr/bin/python3 text_test.py --list
-  /usr/bin/python3 text_test.py CASE --cli PIXTRATE_CLI --work DIR
-      [--avr-gxx PATH] [--simavr PATH]
+  /usr/bin/python3 text_test.py --list avr|host
+  /usr/bin/python3 text_test.py avr|host CASE --cli PIXTRATE_CLI --work DIR
+      [--avr-gxx PATH] [--simavr PATH] [--cxx PATH] [--host-flags FLAGS]
 """
+import shlex
 import shutil
 import sys
 from dataclasses import dataclass
@@ -120,9 +124,14 @@ def expected_lines(case, gfx):
 
 
 def make_headers(args, case, folder):
-    gfx = case.pixel_format == "mono" and max(case.text.decode("utf-8", "ignore")) <= "\xff"
+    """font.h, text.h and, for mono fonts and Latin-1 texts on the AVR,
+    gfx_font.h; whether GFX prints the text too. On the host the font is a
+    plain const array, as the host has no program memory."""
+    avr = args.target == "avr"
+    gfx = avr and case.pixel_format == "mono" and max(case.text.decode("utf-8", "ignore")) <= "\xff"
     run([args.cli, "font", case.font, *font_options(case), "--layout", "pixtrate", "--format",
-         case.pixel_format, "--name", "font", "--header", "-o", folder / "font.h"])
+         case.pixel_format, "--name", "textFont", "--header", "--storage",
+         "progmem" if avr else "const", "-o", folder / "font.h"])
     literal = c_string(case.text)
     header = [f"#define TEXT_X {case.x}", f"#define TEXT_Y {case.y}",
               f"static const char kText[] = {literal};",
@@ -137,7 +146,7 @@ def make_headers(args, case, folder):
 
 
 def main():
-    args = test_runner.arguments()
+    args = test_runner.arguments(targets=True)
     gfx_font_reference.set_interpreter_35()
 
     def check(case, work):
@@ -147,9 +156,15 @@ def main():
         shutil.copyfile(reader_test.FIRMWARE_DIR / "pixtrate_image.h",
                         folder / "pixtrate_image.h")
         gfx = make_headers(args, case, folder)
-        shown = sketch_test.run_sketch(args, folder / "draw_text.cpp", work)
+        if args.target == "avr":
+            shown = sketch_test.run_sketch(args, folder / "draw_text.cpp", work)
+        else:
+            program = work / "draw_text"
+            run([args.cxx, "-O1", *reader_test.WARNINGS, "-std=c++11", f"-I{HERE}",
+                 *shlex.split(args.host_flags), folder / "draw_text.cpp", "-o", program])
+            shown = run([program]).stdout.decode("ascii").split("\n")[:-1]
         reader_test.compare(args.case, shown, expected_lines(case, gfx), work)
-        print(f"ok: {args.case}" + (", as GFX prints it" if gfx else ""))
+        print(f"ok: {args.case} on {args.target}" + (", as GFX prints it" if gfx else ""))
 
     return test_runner.run_case(args, CASES, check)
 
