@@ -40,8 +40,8 @@ constexpr FontLayoutRow kLayouts[] = {
      "0xFF",
      kMaxGfxCode, false, true, WriteGfx},
     {"pixtrate",
-     "pixtrate_draw_text of pixtrate_image.h: every format, any codes "
-     "(docs/font-format.md)",
+     "pixtrate_draw_text of pixtrate_image.h: every format, any codes, "
+     "little flash",
      kMaxCharCode, true, false, WritePixtrate},
 };
 

@@ -119,6 +119,12 @@ PixtrateFont MakePixtrateFont(const GlyphSet& glyphs, std::string* problem) {
     }
     AddGlyph(glyph, depth, font);
   }
+  // Only blank glyphs could pass the count and not the bitmaps' reach.
+  if (font.codes.size() > 0xFFFF) {
+    *problem = std::to_string(font.codes.size()) +
+               " glyphs, and a pixtrate font holds 65535: fewer characters";
+    return {};
+  }
   if (font.bitmaps.size() > 0xFFFF) {
     *problem = "the bitmaps take " + std::to_string(font.bitmaps.size()) +
                " bytes, and a pixtrate font's offsets reach 65535: fewer "

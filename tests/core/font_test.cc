@@ -321,6 +321,21 @@ TEST(PixtrateFontTest, RefusesBitmapsPastTheOffsetsReach) {
   EXPECT_NE(problem.find("65554 bytes"), std::string::npos) << problem;
 }
 
+TEST(PixtrateFontTest, RefusesMoreGlyphsThanItsCountHolds) {
+  GlyphSet set;
+  // Blank glyphs take no bitmap bytes: only the count stops them.
+  for (char32_t code = 0; code < 0x10000; ++code) {
+    set.glyphs.push_back(LevelGlyph(code, 0, {}));
+  }
+  std::string problem;
+  MakePixtrateFont(set, &problem);
+  EXPECT_NE(problem.find("65536 glyphs"), std::string::npos) << problem;
+  set.glyphs.pop_back();
+  problem.clear();
+  EXPECT_EQ(MakePixtrateFont(set, &problem).header[4], 0xFF);
+  EXPECT_EQ(problem, "");
+}
+
 TEST(PixtrateFontTest, TakesTheFirstGlyphsHeightWhenTheFontGivesNoLineHeight) {
   GlyphSet set;
   set.glyphs = {LevelGlyph('1', 1, {1, 1, 1})};
