@@ -476,14 +476,14 @@ static inline uint16_t pixtrate_unpack(const uint8_t *packed, uint8_t *out,
  * pixels. A code the font lacks draws nothing and leaves the pen where it
  * is; bytes that are no valid UTF-8 are skipped. There are no line breaks:
  * a program draws each line at its own baseline (the font's line height is
- * its byte 1). Only the glyphs' ink is drawn, so text lies over what is
- * already there.
+ * its byte 1: pgm_read_byte(font + 1) on AVR). Only the glyphs' ink is
+ * drawn, so text lies over what is already there.
  *
  *   static void Plot(int16_t x, int16_t y, bool dark, void *context) {
  *     SetPixel(x, y);  // dark is always true here
  *   }
  *   ...
- *   int16_t end = pixtrate_draw_text(FreeSans9pt, 0, 14, "23 °C", Plot, 0);
+ *   int16_t end = pixtrate_draw_text(FreeSans9pt, 0, 14, "Hello", Plot, 0);
  */
 
 /* Called by pixtrate_draw_text_shaded for each pixel of a glyph that holds
