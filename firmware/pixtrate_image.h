@@ -56,8 +56,11 @@
 #define PIXTRATE_IMAGE_CAST_(type, value) ((type)(value))
 #endif
 
-#if defined(__AVR__) && !defined(PIXTRATE_IMAGE_IN_RAM)
+/* Texts given to pixtrate_draw_text_P are in flash whatever the build. */
+#if defined(__AVR__)
 #include <avr/pgmspace.h>
+#endif
+#if defined(__AVR__) && !defined(PIXTRATE_IMAGE_IN_RAM)
 #define PIXTRATE_IMAGE_IN_FLASH_ 1
 #else
 #define PIXTRATE_IMAGE_IN_FLASH_ 0
@@ -458,6 +461,216 @@ static inline uint16_t pixtrate_unpack(const uint8_t *packed, uint8_t *out,
     ++in;
   } while (--left != 0);
   return length;
+}
+
+/* Fonts made by `pixtrate-cli font --layout pixtrate` (docs/font-format.md
+ * in Pixtrate's source describes every byte): any Unicode codes, one bit a
+ * pixel (mono) or 2, 4 or 8 (grey2, grey4, grey8). A font is read where
+ * the build keeps arrays, as pictures are: flash on AVR (PROGMEM), RAM under
+ * PIXTRATE_IMAGE_IN_RAM and on every other processor. A text is UTF-8 in
+ * RAM (pixtrate_draw_text_P: in flash on AVR) and ends with its 0 byte.
+ *
+ * Glyphs are placed as Adafruit GFX places the glyphs of its fonts: `y` is
+ * the baseline, the pen starts at `x` and moves by each glyph's advance, so
+ * a pixtrate font and a GFX font of the same face and size light the same
+ * pixels. A code the font lacks draws nothing and leaves the pen where it
+ * is; bytes that are no valid UTF-8 are skipped. There are no line breaks:
+ * a program draws each line at its own baseline (the font's line height is
+ * its byte 1: pgm_read_byte(font + 1) on AVR). Only the glyphs' ink is
+ * drawn, so text lies over what is already there.
+ *
+ *   static void Plot(int16_t x, int16_t y, bool dark, void *context) {
+ *     SetPixel(x, y);  // dark is always true here
+ *   }
+ *   ...
+ *   int16_t end = pixtrate_draw_text(FreeSans9pt, 0, 14, "Hello", Plot, 0);
+ */
+
+/* Called by pixtrate_draw_text_shaded for each pixel of a glyph that holds
+ * ink, with its level: 1 .. 2^depth - 1 (full ink), never 0. */
+typedef void (*pixtrate_shade_fn)(int16_t x, int16_t y, uint8_t level,
+                                  void *context);
+
+PIXTRATE_IMAGE_INLINE_ uint8_t pixtrate_text_byte_(const char *text,
+                                                   bool in_flash) {
+#if defined(__AVR__)
+  if (in_flash) {
+    return pgm_read_byte(text);
+  }
+#else
+  (void)in_flash;
+#endif
+  return PIXTRATE_IMAGE_CAST_(uint8_t, *text);
+}
+
+/* The code that starts at *text, stepping over it; for a byte that starts
+ * no valid UTF-8 sequence (a stray continuation byte, an overlong form, a
+ * surrogate, past U+10FFFF, cut short), 0xFFFFFFFF, stepping over that byte
+ * alone: the bytes after it are read again as a start. Never reads past a
+ * 0 byte, which is no continuation byte. */
+static inline uint32_t pixtrate_next_code_(const char **text, bool in_flash) {
+  const char *at = *text;
+  const uint8_t lead = pixtrate_text_byte_(at, in_flash);
+  uint8_t more, low = 0x80, high = 0xBF;
+  uint32_t code;
+  ++*text;
+  if (lead < 0x80) return lead;
+  if (lead < 0xC2 || lead > 0xF4) return 0xFFFFFFFFu;
+  if (lead < 0xE0) {
+    more = 1;
+    code = lead & 0x1Fu;
+  } else if (lead < 0xF0) {
+    more = 2;
+    code = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;  /* overlong below that */
+    if (lead == 0xED) high = 0x9F; /* surrogates above that */
+  } else {
+    more = 3;
+    code = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F; /* past U+10FFFF above that */
+  }
+  do {
+    const uint8_t next = pixtrate_text_byte_(++at, in_flash);
+    if (next < low || next > high) return 0xFFFFFFFFu;
+    low = 0x80;
+    high = 0xBF;
+    code = code << 6 | (next & 0x3Fu);
+  } while (--more != 0);
+  *text = at + 1;
+  return code;
+}
+
+/* The glyph entry of `code`, or null when the font lacks it. The ranges
+ * are ascending, so the walk ends at the first one past the code; the
+ * first range usually holds ASCII. */
+static inline const uint8_t *pixtrate_glyph_(const uint8_t *font,
+                                             uint32_t code) {
+  uint16_t ranges = PIXTRATE_IMAGE_WORD_(font + 2);
+  const uint8_t *range = font + 6;
+  uint16_t index = 0;
+  for (; ranges != 0; --ranges, range += 5) {
+    const uint32_t start =
+        PIXTRATE_IMAGE_WORD_(range) |
+        PIXTRATE_IMAGE_CAST_(uint32_t, PIXTRATE_IMAGE_BYTE_(range + 2)) << 16;
+    const uint16_t count = PIXTRATE_IMAGE_WORD_(range + 3);
+    if (code < start) return 0;
+    if (code - start < count) {
+      index = PIXTRATE_IMAGE_CAST_(uint16_t, index + (code - start));
+      return font + 6 + 5u * PIXTRATE_IMAGE_WORD_(font + 2) + 7u * index;
+    }
+    index = PIXTRATE_IMAGE_CAST_(uint16_t, index + count);
+  }
+  return 0;
+}
+
+/* Hands each pixel of the glyph that holds ink to `shade`, or as dark to
+ * `plot` when there is no `shade`. Places are computed modulo 2^16. */
+static inline void pixtrate_draw_glyph_(const uint8_t *font,
+                                        const uint8_t *glyph, uint16_t pen,
+                                        int16_t y, pixtrate_plot_fn plot,
+                                        pixtrate_shade_fn shade,
+                                        void *context) {
+  const uint8_t depth = PIXTRATE_IMAGE_BYTE_(font);
+  const uint8_t width = PIXTRATE_IMAGE_BYTE_(glyph + 2);
+  uint8_t rows = PIXTRATE_IMAGE_BYTE_(glyph + 3);
+  /* left and top are stored as int8: their sign is taken by hand so that
+   * every sum stays unsigned, modulo 2^16, with a 16-bit int too. */
+  const uint8_t left = PIXTRATE_IMAGE_BYTE_(glyph + 4);
+  const uint8_t top = PIXTRATE_IMAGE_BYTE_(glyph + 5);
+  const uint16_t first_column =
+      PIXTRATE_IMAGE_CAST_(uint16_t, pen + left - ((left & 0x80) ? 256u : 0u));
+  uint16_t row =
+      PIXTRATE_IMAGE_CAST_(uint16_t, PIXTRATE_IMAGE_CAST_(uint16_t, y) + 1u -
+                                         top + ((top & 0x80) ? 256u : 0u));
+  const uint8_t *next = font + 6 + 5u * PIXTRATE_IMAGE_WORD_(font + 2) +
+                        7u * PIXTRATE_IMAGE_WORD_(font + 4) +
+                        PIXTRATE_IMAGE_WORD_(glyph);
+  /* The bits of the last byte read still to be drawn, at its top; `pending`
+   * counts them. Rows share bytes, so both carry over. */
+  uint8_t bits = 0;
+  uint8_t pending = 0;
+  if (width == 0) return;
+  for (; rows != 0; --rows, ++row) {
+    uint16_t column = first_column;
+    uint8_t columns = width;
+    do {
+      uint8_t level;
+      if (pending == 0) {
+        bits = PIXTRATE_IMAGE_BYTE_(next);
+        ++next;
+        pending = 8;
+      }
+      level = PIXTRATE_IMAGE_CAST_(uint8_t, bits >> (8 - depth));
+      bits = PIXTRATE_IMAGE_CAST_(uint8_t, bits << depth);
+      pending = PIXTRATE_IMAGE_CAST_(uint8_t, pending - depth);
+      if (level != 0) {
+        if (shade != 0) {
+          shade(PIXTRATE_IMAGE_CAST_(int16_t, column),
+                PIXTRATE_IMAGE_CAST_(int16_t, row), level, context);
+        } else {
+          plot(PIXTRATE_IMAGE_CAST_(int16_t, column),
+               PIXTRATE_IMAGE_CAST_(int16_t, row), true, context);
+        }
+      }
+      ++column;
+    } while (--columns != 0);
+  }
+}
+
+/* One body for every text function: draws with `plot` or `shade`, or
+ * only measures when both are null, and returns the pen's x after the
+ * text. */
+static inline int16_t pixtrate_text_(const uint8_t *font, int16_t x, int16_t y,
+                                     const char *text, bool text_in_flash,
+                                     pixtrate_plot_fn plot,
+                                     pixtrate_shade_fn shade, void *context) {
+  uint16_t pen = PIXTRATE_IMAGE_CAST_(uint16_t, x);
+  while (pixtrate_text_byte_(text, text_in_flash) != 0) {
+    const uint8_t *glyph =
+        pixtrate_glyph_(font, pixtrate_next_code_(&text, text_in_flash));
+    if (glyph == 0) continue;
+    if (plot != 0 || shade != 0) {
+      pixtrate_draw_glyph_(font, glyph, pen, y, plot, shade, context);
+    }
+    pen = PIXTRATE_IMAGE_CAST_(uint16_t, pen + PIXTRATE_IMAGE_BYTE_(glyph + 6));
+  }
+  return PIXTRATE_IMAGE_CAST_(int16_t, pen);
+}
+
+/* Draws `utf8` with its pen at (x, y), y the baseline: every pixel of a
+ * glyph that holds ink (any level above 0) goes to plot as dark. Returns
+ * the pen's x after the text, where the next text would go on. */
+static inline int16_t pixtrate_draw_text(const uint8_t *font, int16_t x,
+                                         int16_t y, const char *utf8,
+                                         pixtrate_plot_fn plot, void *context) {
+  return pixtrate_text_(font, x, y, utf8, false, plot, 0, context);
+}
+
+/* The same for a text in flash on AVR (PSTR("...") or a PROGMEM array);
+ * elsewhere the same as pixtrate_draw_text. */
+static inline int16_t pixtrate_draw_text_P(const uint8_t *font, int16_t x,
+                                           int16_t y, const char *utf8,
+                                           pixtrate_plot_fn plot,
+                                           void *context) {
+  return pixtrate_text_(font, x, y, utf8, true, plot, 0, context);
+}
+
+/* Draws `utf8` as pixtrate_draw_text does, handing shade each pixel that
+ * holds ink with its level, 1 .. 2^depth - 1, for displays of grey levels
+ * or for blending with what is beneath; 0 (paper) is never handed over. */
+static inline int16_t pixtrate_draw_text_shaded(const uint8_t *font, int16_t x,
+                                                int16_t y, const char *utf8,
+                                                pixtrate_shade_fn shade,
+                                                void *context) {
+  return pixtrate_text_(font, x, y, utf8, false, 0, shade, context);
+}
+
+/* How far the pen moves over `utf8`: the sum of its glyphs' advances. */
+static inline uint16_t pixtrate_text_width(const uint8_t *font,
+                                           const char *utf8) {
+  return PIXTRATE_IMAGE_CAST_(uint16_t,
+                              pixtrate_text_(font, 0, 0, utf8, false, 0, 0, 0));
 }
 
 #endif /* PIXTRATE_IMAGE_H_ */

@@ -129,11 +129,15 @@ constexpr std::string_view kPixtrateImage[] = {
     "PIXTRATE_IMAGE_IN_RAM", "PIXTRATE_IMAGE_WORD_", "PIXTRATE_UNPACK_BIT_",
     "PIXTRATE_UNPACK_LOAD_", "PIXTRATE_UNPACK_NEXT_BIT_",
     "PIXTRATE_UNPACK_NUMBER_", "PIXTRATE_UNPACK_PORTABLE", "pixtrate_byte_",
-    "pixtrate_draw", "pixtrate_draw_", "pixtrate_draw_ram", "pixtrate_height",
+    "pixtrate_draw", "pixtrate_draw_", "pixtrate_draw_glyph_",
+    "pixtrate_draw_ram", "pixtrate_draw_text", "pixtrate_draw_text_P",
+    "pixtrate_draw_text_shaded", "pixtrate_glyph_", "pixtrate_height",
     "pixtrate_height_ram", "pixtrate_is_dark", "pixtrate_is_dark_",
-    "pixtrate_is_dark_ram", "pixtrate_plot_fn", "pixtrate_unpack",
-    "pixtrate_unpack_body_", "pixtrate_unpacked_size", "pixtrate_width",
-    "pixtrate_width_ram", "pixtrate_word_",
+    "pixtrate_is_dark_ram", "pixtrate_next_code_", "pixtrate_plot_fn",
+    "pixtrate_shade_fn", "pixtrate_text_", "pixtrate_text_byte_",
+    "pixtrate_text_width", "pixtrate_unpack", "pixtrate_unpack_body_",
+    "pixtrate_unpacked_size", "pixtrate_width", "pixtrate_width_ram",
+    "pixtrate_word_",
 };
 // clang-format on
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "core/font/font_layouts.h"
 
+#include "core/font/char_list.h"
 #include "core/font/gfx_font.h"
 #include "core/font/u8g2_font.h"
+#include "core/font/pixtrate_font.h"
 
 namespace pixtrate {
 namespace {
@@ -21,6 +23,16 @@ std::string WriteU8g2(const GlyphSet& glyphs, const FontRequest& request,
   std::vector<uint8_t> bytes;
   std::string problem = MakeU8g2Font(glyphs, request.measured, &bytes);
   if (problem.empty()) WriteU8g2Font(bytes, request.name, request.storage, out);
+  return problem;
+}
+
+std::string WritePixtrate(const GlyphSet& glyphs, const FontRequest& request,
+                          CodeTextWriter& out) {
+  std::string problem;
+  const PixtrateFont font = MakePixtrateFont(glyphs, &problem);
+  if (problem.empty()) {
+    WritePixtrateFont(font, request.name, request.storage, out);
+  }
   return problem;
 }
 
@@ -46,6 +58,12 @@ constexpr FontLayoutRow kLayouts[] = {
      "drawUTF8(), mono, any codes up to U+FFFD",
      kMaxU8g2Code, false, false, kU8g2MeasuredCodes,
      "they are left out, and the library draws nothing for them", WriteU8g2},
+    {"pixtrate",
+     "pixtrate_draw_text of pixtrate_image.h: every format, any codes, "
+     "little flash",
+     kMaxCharCode, true, false, {},
+     "they are left out: the text leaves the pen where it is for them",
+     WritePixtrate},
 };
 
 template <typename Row>

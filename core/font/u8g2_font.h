@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/code_text.h"
+#include "core/code/code_text.h"
 #include "core/font/glyph_set.h"
-#include "core/output_options.h"
+#include "core/options/output_options.h"
 
 namespace pixtrate {
 

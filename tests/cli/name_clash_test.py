@@ -133,7 +133,7 @@ def main():
     keywords = {"char", "const", "extern", "int", "return", "signed",
                 "static", "typedef", "unsigned", "void", "struct", "if", "for",
                 "do", "while", "inline", "bool", "true", "false", "asm",
-                "volatile"}
+                "volatile", "else", "continue"}
     for name in ("PROGMEM", "uint8_t"):  # the check itself must see a clash
         if not breaks_an_array(avr_gcc, name, work, firmware):
             failures.append(f"an array named {name} compiled: the check is broken")

@@ -160,6 +160,36 @@ def check_u8g2_font_sketch(args, sketch, command, folder, work):
     reader_test.compare(sketch.stem, shown, [f"screen {width} {height}", *rows, "end"], work)
 
 
+def check_pixtrate_text_sketch(args, sketch, command, folder, work):
+    """A sketch that writes text with pixtrate_draw_text in a font of the
+    pixtrate layout made by its command: the screen must light exactly the
+    pixels of the glyphs derived from FreeType, placed by the GFX rule, for
+    each text and pen the sketch gives (in the order it draws them)."""
+    font_file = FONT_FILES[command[2]]
+    subprocess.run([args.cli, "font", font_file, *command[3:]], cwd=folder,
+                   check=True)
+    calls = re.findall(r'pixtrate_draw_text\(\w+, (-?\d+), (-?\d+), ("(?:[^"\\]|\\.)*")',
+                       sketch.read_text())
+    if not calls:
+        raise Failure(f"{sketch.name} calls no pixtrate_draw_text")
+    shown = last_screen(run_sketch(args, sketch, work))
+    width, height = (int(n) for n in shown[0].split()[1:])
+    gfx_font_reference.set_interpreter_35()
+    glyphs, _, _ = gfx_font_reference.render_glyphs(
+        font_file, command[3:], gfx_font_reference.requested_codes(command[3:]), 2)
+    lit = set()
+    for x, y, literal in calls:
+        text = ast.literal_eval(literal)
+        if any(ord(c) not in glyphs for c in text):
+            raise Failure(f"{sketch.name}: the font lacks characters of {text!r}")
+        placed, _ = gfx_font_reference.place_text(glyphs, int(x), int(y), text)
+        lit |= {(i, j) for i, j, _ in placed}
+    rows = ["".join("#" if (i, j) in lit else "-" for i in range(width))
+            for j in range(height)]
+    reader_test.compare(sketch.stem, shown,
+                        [f"screen {width} {height}", *rows, "end"], work)
+
+
 def run_sketch(args, sketch, work):
     elf = work / "sketch.elf"
     run([args.avr_gxx, *ARDUINO_FLAGS, f"-I{STAND_INS}", f"-I{HERE}",
@@ -202,6 +232,10 @@ def main():
         if command[1] == "font" and option(command, "--layout") == "u8g2":
             check_u8g2_font_sketch(args, sketch, command, folder, work)
             print(f"ok: {args.sketch} prints its text")
+            return 0
+        if command[1] == "font" and option(command, "--layout") == "pixtrate":
+            check_pixtrate_text_sketch(args, sketch, command, folder, work)
+            print(f"ok: {args.sketch} writes its text")
             return 0
         if command[1] == "font":
             check_font_sketch(args, sketch, command, folder, work)

@@ -93,3 +93,81 @@ def draw_text(font, x, y, text, width):
                     lit.add((x + xo + n % w, y + yo + n // w))
         x += advance
     return lit
+
+
+def requested_codes(options):
+    """The codes that the font command's options ask for, ascending: the
+    union of --chars (codes and ranges, decimal, 0x or U+) and the
+    characters of --text; 32..126 without either."""
+    codes = set()
+    if "--chars" in options:
+        for part in options[options.index("--chars") + 1].split(","):
+            low, _, high = (p.strip().replace("U+", "0x").replace("u+", "0x")
+                            for p in part.partition("-"))
+            codes |= set(range(int(low, 0), int(high or low, 0) + 1))
+    if "--text" in options:
+        codes |= {ord(c) for c in options[options.index("--text") + 1]} - {10, 13}
+    return sorted(codes) if codes else list(range(32, 127))
+
+
+def render_glyphs(path, options, codes, levels):
+    """The glyphs of `codes` at `levels` levels as the font command takes
+    them from FreeType, with that command's rules written out again: hinted
+    one-bit rendering for 2 levels, anti-aliased rendering for more, each
+    coverage a (0..255) taken to level (a * (levels - 1) + 127) // 255, a
+    one-bit bitmap (of a bitmap font) to 0 or levels - 1. Returns
+    ({code: (width, height, left, top, advance, levels row by row)},
+    the codes the font lacks, the line height)."""
+    face = freetype.Face(path)
+    size_face(face, options)
+    mono = levels == 2
+    glyphs, missing = {}, []
+    for code in codes:
+        index = face.get_char_index(code)
+        if index == 0:
+            missing.append(code)
+            continue
+        face.load_glyph(index, freetype.FT_LOAD_TARGET_MONO if mono
+                        else freetype.FT_LOAD_DEFAULT)
+        face.glyph.render(freetype.FT_RENDER_MODE_MONO if mono
+                          else freetype.FT_RENDER_MODE_NORMAL)
+        bitmap = face.glyph.bitmap
+        pitch, rows = abs(bitmap.pitch), bitmap.buffer
+        pixels = []
+        for y in range(bitmap.rows):
+            stored = bitmap.rows - 1 - y if bitmap.pitch < 0 else y
+            for x in range(bitmap.width):
+                if bitmap.pixel_mode == freetype.FT_PIXEL_MODE_MONO:
+                    bit = rows[stored * pitch + x // 8] & (0x80 >> (x % 8))
+                    pixels.append(levels - 1 if bit else 0)
+                    continue
+                a = rows[stored * pitch + x]
+                if bitmap.num_grays not in (256, 0, 1):
+                    top = bitmap.num_grays - 1
+                    a = (a * 255 + top // 2) // top
+                pixels.append((a * (levels - 1) + 127) // 255)
+        glyphs[code] = (bitmap.width, bitmap.rows, face.glyph.bitmap_left,
+                        face.glyph.bitmap_top, face.glyph.advance.x >> 6,
+                        tuple(pixels))
+    line = face.size.height >> 6
+    if not line and glyphs:
+        line = glyphs[min(glyphs)][1]
+    return glyphs, missing, line
+
+
+def place_text(glyphs, x, y, text):
+    """What drawing `text` (a str) with its pen at (x, y), y the baseline,
+    hands over by the GFX placement rule, in order: (x, y, level) for each
+    pixel above level 0; and the pen's x after it. Codes without a glyph
+    draw nothing and leave the pen."""
+    calls = []
+    for c in map(ord, text):
+        if c not in glyphs:
+            continue
+        width, height, left, top, advance, pixels = glyphs[c]
+        for n, level in enumerate(pixels):
+            if level:
+                calls.append((x + left + n % width, y + 1 - top + n // width,
+                              level))
+        x += advance
+    return calls, x
