@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/output_options.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "core/array_layouts.h"
@@ -10,6 +12,14 @@ namespace pixtrate {
 namespace {
 
 static_assert(RowsFollowTheirEnum(kDitherRows));
+
+constexpr NamedValue<Tone> kTones[] = {
+    {Tone::kMean, "mean", "s = R + G + B: every channel counts alike"},
+    {Tone::kLuma, "luma",
+     "s = 3 x (0.299 R + 0.587 G + 0.114 B): green counts most, blue least, "
+     "as the eye sees them"},
+};
+static_assert(RowsFollowTheirEnum(kTones));
 
 constexpr NamedValue<Background> kBackgrounds[] = {
     {Background::kNone, "none",
@@ -53,9 +63,44 @@ std::string Quoted(std::string_view option, std::string_view value) {
   return text.append(" ").append(value);
 }
 
+std::string OutsideRange(std::string_view option, std::string_view value,
+                         std::string_view range) {
+  return Quoted(option, value) + " lies outside " + std::string(range);
+}
+
+// Gamma in hundredths, written as given: 2.5 for 250, 0.05 for 5.
+std::string GammaText(int hundredths) {
+  const int64_t magnitude = std::abs(int64_t{hundredths});
+  std::string text = hundredths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 100);
+  if (const int64_t rest = magnitude % 100; rest != 0) {
+    text += '.';
+    text += std::to_string(rest / 10);
+    if (rest % 10 != 0) text += std::to_string(rest % 10);
+  }
+  return text;
+}
+
+std::string AdjustmentProblem(const OutputOptions& options) {
+  if (options.brightness < -kMaxBrightness ||
+      options.brightness > kMaxBrightness) {
+    return OutsideRange("--brightness", std::to_string(options.brightness),
+                        "-255 .. 255");
+  }
+  if (options.contrast < -kMaxContrast || options.contrast > kMaxContrast) {
+    return OutsideRange("--contrast", std::to_string(options.contrast),
+                        "-100 .. 100");
+  }
+  if (options.gamma < kMinGamma || options.gamma > kMaxGamma) {
+    return OutsideRange("--gamma", GammaText(options.gamma), "0.1 .. 10");
+  }
+  return {};
+}
+
 }  // namespace
 
 std::span<const DitherRow> DitherTable() { return kDitherRows; }
+std::span<const NamedValue<Tone>> ToneTable() { return kTones; }
 std::span<const NamedValue<Background>> BackgroundTable() {
   return kBackgrounds;
 }
@@ -64,6 +109,9 @@ std::span<const NamedValue<Storage>> StorageTable() { return kStorages; }
 std::string_view NameOf(PixelFormat format) { return FormatOf(format).name; }
 std::string_view NameOf(Dither dither) {
   return NameIn(DitherTable(), static_cast<size_t>(dither));
+}
+std::string_view NameOf(Tone tone) {
+  return NameIn(ToneTable(), static_cast<size_t>(tone));
 }
 std::string_view NameOf(Background background) {
   return NameIn(BackgroundTable(), static_cast<size_t>(background));
@@ -78,6 +126,9 @@ std::optional<PixelFormat> FormatNamed(std::string_view name) {
 }
 std::optional<Dither> DitherNamed(std::string_view name) {
   return Named<Dither>(DitherTable(), name);
+}
+std::optional<Tone> ToneNamed(std::string_view name) {
+  return Named<Tone>(ToneTable(), name);
 }
 std::optional<Background> BackgroundNamed(std::string_view name) {
   return Named<Background>(BackgroundTable(), name);
@@ -99,6 +150,7 @@ std::string NameList(std::span<const std::string_view> names) {
 }
 std::string FormatNameList() { return NamesOf(FormatTable()); }
 std::string DitherNameList() { return NamesOf(DitherTable()); }
+std::string ToneNameList() { return NamesOf(ToneTable()); }
 std::string BackgroundNameList() { return NamesOf(BackgroundTable()); }
 std::string LayoutNameList() { return NamesOf(LayoutTable()); }
 std::string StorageNameList() { return NamesOf(StorageTable()); }
@@ -120,7 +172,7 @@ std::string OptionsProblem(const OutputOptions& options) {
     return "--invert does not suit " + with +
            ": a negative of its inks is no three-colour picture";
   }
-  return {};
+  return AdjustmentProblem(options);
 }
 
 void ChooseFormat(OutputOptions& options, PixelFormat format) {
