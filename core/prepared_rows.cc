@@ -22,8 +22,7 @@ PreparedRows::PreparedRows(const OutputOptions& options, int width,
   }
 }
 
-const uint8_t* PreparedRows::Prepare(const uint8_t* source) {
-  if (!adjust_ && !luma_) return source;
+const uint8_t* PreparedRows::Prepared(const uint8_t* source) {
   const int step = bytes_per_pixel_;
   uint8_t* target = row_.data();
   for (int x = 0; x < width_; ++x) {

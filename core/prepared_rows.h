@@ -30,9 +30,13 @@ class PreparedRows {
 
   // The row to decide for `source`: `source` itself, or a row of its own
   // that stays valid until the next call.
-  const uint8_t* Prepare(const uint8_t* source);
+  const uint8_t* Prepare(const uint8_t* source) {
+    return adjust_ || luma_ ? Prepared(source) : source;
+  }
 
  private:
+  const uint8_t* Prepared(const uint8_t* source);
+
   bool adjust_;
   bool luma_;
   bool blend_;      // a background is laid under a 32-bit picture
