@@ -6,7 +6,7 @@
 
 #include "core/base/memory_block.h"
 #include "core/code/array_layouts.h"
-#include "core/code/option_rules.h"
+#include "core/convert/automatic_threshold.h"
 #include "core/convert/pixel_formats.h"
 #include "core/convert/value_decider.h"
 #include "core/pack/packed_array.h"
@@ -82,7 +82,13 @@ PictureArrays DecidePicture(const PixelAccess& source,
     std::copy(size.begin(), size.end(), array.begin());
   }
 
-  ValueDecider decider(options, width, source.BytesPerPixel());
+  // The automatic threshold reads every tone before the first decision.
+  OutputOptions decided = options;
+  if (format.takes_threshold && options.auto_threshold) {
+    if (source_rows != nullptr) source_rows->WaitFor(height);
+    decided.threshold = AutomaticThreshold(source, options);
+  }
+  ValueDecider decider(decided, width, source.BytesPerPixel());
   // Zero beyond the row's end, as the arranging functions want it.
   std::vector<uint16_t> values(static_cast<size_t>(width) + kValueRowSlack, 0);
   std::vector<uint16_t> plane(planes > 1 ? values.size() : 0, 0);

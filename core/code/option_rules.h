@@ -19,8 +19,9 @@ namespace pixtrate {
 
 // Why the options cannot be used together, naming the two that clash as
 // the command line spells them ("--layout pages does not suit --format
-// grey4, which takes msb-rows or xbm"), or empty. The threshold is not
-// among them: the formats other than mono pass it over.
+// grey4, which takes msb-rows or xbm"), or an adjustment outside its
+// range, or empty. The threshold and the tone are not among them: the
+// formats that do not use them pass them over.
 std::string OptionsProblem(const OutputOptions& options);
 
 // Makes `format` the format of `options`, and what it does not take

@@ -47,6 +47,10 @@ struct FormatRow {
   // Why it takes no other method, as the CLI's refusal ends.
   std::string_view dither_refusal;
   bool takes_invert;
+  // Error diffusion keeps errors in 1/error_scale of a channel unit: where
+  // the levels lie a few units apart, shares of whole units truncate to
+  // nothing and the errors would be lost.
+  int error_scale = 1;
 
   bool Takes(Dither dither) const { return (dithers & DitherBit(dither)) != 0; }
 

@@ -13,13 +13,13 @@ namespace {
 // levels each.
 constexpr int kTops[2] = {31, 63};
 
-// A channel's level for v = channel value + received error, and the
-// channel value of a level, as the display widens it.
-int ChannelLevel(int64_t v, int m) {
-  return static_cast<int>(
-      std::clamp<int64_t>(FloorDiv(2 * m * v + 255, 510), 0, m));
-}
+// The channel value of a level, as the display widens it, and a channel's
+// level for v = u (channel value) + received error, both in 1/u of a unit.
 int Widen(int q, int m) { return (510 * q + m) / (2 * m); }
+int ChannelLevel(int64_t v, int m, int u) {
+  return static_cast<int>(
+      std::clamp<int64_t>(FloorDiv(2 * m * v + u * 255, u * 510), 0, m));
+}
 
 inline uint16_t WordOf(unsigned r, unsigned g, unsigned b) {
   return static_cast<uint16_t>(r << 11 | g << 5 | b);
@@ -144,10 +144,13 @@ class Rgb565Ordered : public PixelShapedDecider<Rgb565Ordered<kMethod>>,
 
 // Error diffusion over the three channels, each as one tone is diffused:
 // its table over every v that can occur holds the level and the shares of
-// the error, its error bounded by the rounding. A pixel's three channels
-// lie side by side in the error rows. Each channel's window and step are
-// variables of their own: in arrays indexed by channel the compiler keeps
-// them on the stack, on the path from one pixel to the next.
+// the error, its error bounded by the rounding. The errors are kept in
+// sixteenths of a unit (the format's error scale): half a level's step is
+// at most about 4 units, so shares of whole units would come to nothing
+// for every Atkinson share and for green's with Floyd-Steinberg. A pixel's
+// three channels lie side by side in the error rows. Each channel's window and
+// step are variables of their own: in arrays indexed by channel the compiler
+// keeps them on the stack, on the path from one pixel to the next.
 template <Dither kMethod>
 class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
                         Rgb565Values {
@@ -157,17 +160,20 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
 
  public:
   explicit Rgb565Diffusion(const DeciderSetup& setup)
-      : PixelShapedDecider<Rgb565Diffusion>(setup), Rgb565Values(setup) {
+      : PixelShapedDecider<Rgb565Diffusion>(setup),
+        Rgb565Values(setup),
+        scale_(setup.format.error_scale) {
+    const int u = scale_;
     for (int t = 0; t < 2; ++t) {
       const int m = kTops[t];
-      const auto error_of = [m](int v) {
-        return v - Widen(ChannelLevel(v, m), m);
+      const auto error_of = [m, u](int v) {
+        return v - u * Widen(ChannelLevel(v, m, u), m);
       };
-      const int e = LargestError(255, error_of);
-      tables_[t].resize(static_cast<size_t>(256 + 2 * e));
-      for (int v = -e; v <= 255 + e; ++v) {
+      const int e = LargestError(255 * u, error_of);
+      tables_[t].resize(static_cast<size_t>(255 * u + 1 + 2 * e));
+      for (int v = -e; v <= 255 * u + e; ++v) {
         tables_[t][static_cast<size_t>(v + e)] =
-            MakeEntry<KernelOf<kMethod>()>(ChannelLevel(v, m), error_of(v));
+            MakeEntry<KernelOf<kMethod>()>(ChannelLevel(v, m, u), error_of(v));
       }
       origins_[t] = reinterpret_cast<const char*>(tables_[t].data() + e);
     }
@@ -181,6 +187,7 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
   void Row(const uint8_t* source, uint8_t* target, uint16_t* values) {
     const int width = width_;  // `values` may alias any member
     const int k = background_;
+    const int u = scale_;
     const int* const here = rows_[0].data() + 3 * Shape::kMargin;
     typename Window::BelowRows below;
     for (size_t r = 0; r < below.size(); ++r) {
@@ -214,13 +221,13 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
       const ptrdiff_t at = 3 * (x - Shape::kLeft);
       const unsigned r =
           decide(five, window_r, right_r, at,
-                 BlendedChannel<kBlend>(pixel, 2, k) + from_above[0]);
+                 u * BlendedChannel<kBlend>(pixel, 2, k) + from_above[0]);
       const unsigned g =
           decide(six, window_g, right_g, at + 1,
-                 BlendedChannel<kBlend>(pixel, 1, k) + from_above[1]);
+                 u * BlendedChannel<kBlend>(pixel, 1, k) + from_above[1]);
       const unsigned b =
           decide(five, window_b, right_b, at + 2,
-                 BlendedChannel<kBlend>(pixel, 0, k) + from_above[2]);
+                 u * BlendedChannel<kBlend>(pixel, 0, k) + from_above[2]);
       values[x] = WordOf(r, g, b);
     }
     // Inverted after the row, so that the loop keeps one register less.
@@ -236,6 +243,7 @@ class Rgb565Diffusion : public PixelShapedDecider<Rgb565Diffusion<kMethod>>,
   }
 
  private:
+  int scale_;  // errors are kept in 1/scale_ of a unit
   std::array<std::vector<Entry>, 2> tables_;  // 5 bits, 6 bits
   // Where each table's entry for v = 0 lies. Kept as one pointer, so that
   // the loop does not carry a table's start and its offset apart.

@@ -12,17 +12,19 @@ namespace {
 constexpr int kWhiteTone = 765;  // 3 * 255
 
 // The rules of the tone formats, in one place for every method: how a tone
-// s becomes a value plainly, against a matrix cell, and as v = s + the
-// error received, and the error each value leaves. Mono is dark (1) when
-// s <= 3N; grey rounds to the nearest of its levels, k = 765 / (levels -
-// 1) apart.
+// s becomes a value plainly, against a matrix cell, and as v = u s + the
+// error received, and the error each value leaves, in 1/u of a unit (the
+// format's error scale: grey8's levels lie 3 apart, too close for shares
+// of whole units). Mono is dark (1) when s <= 3N; grey rounds to the
+// nearest of its levels, k = 765 / (levels - 1) apart.
 class ToneScale {
  public:
   explicit ToneScale(const DeciderSetup& setup)
       : mono_(setup.format.kind == FormatKind::kMono),
         light_above_(3 * setup.threshold),
         levels_(setup.format.levels),
-        k_(mono_ ? 0 : kWhiteTone / (levels_ - 1)) {}
+        k_(mono_ ? 0 : kWhiteTone / (levels_ - 1)),
+        unit_(setup.format.error_scale) {}
 
   int Count() const { return mono_ ? 2 : levels_; }
   bool Mono() const { return mono_; }
@@ -35,24 +37,30 @@ class ToneScale {
     return mono_ ? n * s <= light_above_ * (2 * m + 1)
                  : (2 * n * s + k_ * (2 * m + 1)) / (2 * n * k_);
   }
-  // The value of v = tone + received error, which may lie outside 0..765.
+  // The unit u of the errors diffused, and the largest v = u tone.
+  int Unit() const { return unit_; }
+  int Top() const { return unit_ * kWhiteTone; }
+  // The value of v = u tone + received error, which may lie outside
+  // 0..Top().
   int Diffused(int v) const {
-    if (mono_) return v > light_above_ ? 0 : 1;
+    if (mono_) return v > unit_ * light_above_ ? 0 : 1;
+    const int64_t step = int64_t{unit_} * k_;
     return static_cast<int>(std::clamp<int64_t>(
-        FloorDiv(2 * int64_t{v} + k_, 2 * int64_t{k_}), 0, levels_ - 1));
+        FloorDiv(2 * int64_t{v} + step, 2 * step), 0, levels_ - 1));
   }
-  // What v leaves: itself less the tone of its level (mono: 765 when
+  // What v leaves: itself less the tone of its level (mono: white when
   // light, 0 when dark).
   int ErrorOf(int v) const {
-    return mono_ ? (v > light_above_ ? v - kWhiteTone : v)
-                 : v - Diffused(v) * k_;
+    if (mono_) return v > unit_ * light_above_ ? v - Top() : v;
+    return v - Diffused(v) * unit_ * k_;
   }
 
  private:
   bool mono_;
   int light_above_;
   int levels_;
-  int k_;  // the tone step between grey levels
+  int k_;     // the tone step between grey levels
+  int unit_;  // errors are kept in 1/unit_ of a tone unit
 };
 
 // What is written for each value decided (inversion folded in), and how
@@ -207,9 +215,10 @@ class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
     // A pixel's own error is bounded by the rounding, and it receives at
     // most that much again in shares.
     const auto error_of = [&](int v) { return scale.ErrorOf(v); };
-    max_error_ = LargestError(kWhiteTone, error_of);
-    table_.resize(static_cast<size_t>(kWhiteTone + 1 + 2 * max_error_));
-    for (int v = -max_error_; v <= kWhiteTone + max_error_; ++v) {
+    unit_ = scale.Unit();
+    max_error_ = LargestError(scale.Top(), error_of);
+    table_.resize(static_cast<size_t>(scale.Top() + 1 + 2 * max_error_));
+    for (int v = -max_error_; v <= scale.Top() + max_error_; ++v) {
       table_[static_cast<size_t>(v + max_error_)] =
           MakeEntry<KernelOf<kMethod>()>(scale.Diffused(v), error_of(v));
     }
@@ -230,6 +239,7 @@ class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
   void Pixels(const uint8_t* source, uint8_t* target, uint16_t* values) {
     const int width = width_;
     const int k = background_;
+    const int u = unit_;
     const int* const here = rows_[0].data() + Shape::kMargin;
     typename Window::BelowRows below;
     for (size_t r = 0; r < below.size(); ++r) {
@@ -244,7 +254,8 @@ class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
     // the serial path.
     ptrdiff_t right = 0;
     for (int x = 0; x < width; ++x) {
-      const ptrdiff_t v = RawTone<kBlend>(source, k) + here[x] + window.Ahead();
+      const ptrdiff_t v =
+          u * RawTone<kBlend>(source, k) + here[x] + window.Ahead();
       const Entry& entry = *reinterpret_cast<const Entry*>(
           entries + v * static_cast<ptrdiff_t>(sizeof(Entry)) + right);
       right = entry.right_step;
@@ -266,8 +277,9 @@ class ToneDiffusion : public PixelShapedDecider<ToneDiffusion<kMethod>>,
   }
 
  private:
-  std::vector<Entry> table_;  // over -max_error_ .. 765 + max_error_
+  std::vector<Entry> table_;  // over -max_error_ .. 765 u + max_error_
   int max_error_ = 0;
+  int unit_ = 1;  // u: the errors are kept in 1/u of a tone unit
   // The errors received by this row and the rows below.
   std::array<std::vector<int>, Shape::kBelow + 1> rows_;
 };

@@ -37,15 +37,21 @@ KindDeciders DecidersOf(FormatKind kind) {
 
 const BayerMatrix& Bayer8() { return kBayer8; }
 
-int ToneOf(int red, int green, int blue, int alpha, Background background) {
-  if (background == Background::kNone) return red + green + blue;
-  const int k = background == Background::kWhite ? 255 : 0;
-  return OverBackground(red, alpha, k) + OverBackground(green, alpha, k) +
-         OverBackground(blue, alpha, k);
+int ToneOf(int red, int green, int blue, int alpha, Background background,
+           Tone tone) {
+  if (background != Background::kNone) {
+    const int k = background == Background::kWhite ? 255 : 0;
+    red = OverBackground(red, alpha, k);
+    green = OverBackground(green, alpha, k);
+    blue = OverBackground(blue, alpha, k);
+  }
+  return tone == Tone::kLuma ? 3 * LumaOf(red, green, blue)
+                             : red + green + blue;
 }
 
 ValueDecider::ValueDecider(const OutputOptions& options, int width,
-                           int bytes_per_pixel) {
+                           int bytes_per_pixel)
+    : rows_(options, width, bytes_per_pixel) {
   const FormatRow& format = FormatOf(options.format);
   const DeciderSetup setup{
       format,
@@ -53,7 +59,8 @@ ValueDecider::ValueDecider(const OutputOptions& options, int width,
       bytes_per_pixel,
       // Without alpha every pixel is opaque and a background changes
       // nothing: (c*255 + 127) / 255 = c.
-      options.background != Background::kNone && bytes_per_pixel == 4,
+      options.background != Background::kNone && bytes_per_pixel == 4 &&
+          rows_.LeaveBackground(),
       options.background == Background::kWhite ? 255 : 0,
       options.invert && format.takes_invert,
       options.threshold,

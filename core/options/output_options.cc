@@ -4,6 +4,14 @@
 namespace pixtrate {
 namespace {
 
+constexpr NamedValue<Tone> kTones[] = {
+    {Tone::kMean, "mean", "s = R + G + B: every channel counts alike"},
+    {Tone::kLuma, "luma",
+     "s = 3 x (0.299 R + 0.587 G + 0.114 B): green counts most, blue least, "
+     "as the eye sees them"},
+};
+static_assert(RowsFollowTheirEnum(kTones));
+
 constexpr NamedValue<Background> kBackgrounds[] = {
     {Background::kNone, "none",
      "the colour alone counts, however transparent the pixel"},
@@ -23,11 +31,13 @@ static_assert(RowsFollowTheirEnum(kStorages));
 
 }  // namespace
 
+std::span<const NamedValue<Tone>> ToneTable() { return kTones; }
 std::span<const NamedValue<Background>> BackgroundTable() {
   return kBackgrounds;
 }
 std::span<const NamedValue<Storage>> StorageTable() { return kStorages; }
 
+std::string_view NameOf(Tone tone) { return NameIn(ToneTable(), tone); }
 std::string_view NameOf(Background background) {
   return NameIn(BackgroundTable(), background);
 }
@@ -35,6 +45,9 @@ std::string_view NameOf(Storage storage) {
   return NameIn(StorageTable(), storage);
 }
 
+std::optional<Tone> ToneNamed(std::string_view name) {
+  return ValueNamed(ToneTable(), name);
+}
 std::optional<Background> BackgroundNamed(std::string_view name) {
   return ValueNamed(BackgroundTable(), name);
 }
@@ -42,6 +55,7 @@ std::optional<Storage> StorageNamed(std::string_view name) {
   return ValueNamed(StorageTable(), name);
 }
 
+std::string ToneNameList() { return NameListOf(ToneTable()); }
 std::string BackgroundNameList() { return NameListOf(BackgroundTable()); }
 std::string StorageNameList() { return NameListOf(StorageTable()); }
 

@@ -30,6 +30,10 @@ enum class PixelFormat {
   kCount
 };
 
+// What a pixel's tone s is made of: the plain sum of its channels (mean)
+// or three times its luma, which weighs green most as the eye does.
+enum class Tone { kMean, kLuma, kCount };
+
 // What a partly transparent pixel is laid over before it is decided:
 // nothing (its colour alone counts), white or black.
 enum class Background { kNone, kWhite, kBlack, kCount };
@@ -55,6 +59,12 @@ enum class Storage { kProgmem, kConst, kCount };
 
 inline constexpr int kDefaultThreshold = 128;
 inline constexpr int kMaxThreshold = 255;
+// The adjustments' ranges; gamma is held in hundredths.
+inline constexpr int kMaxBrightness = 255;  // and -255
+inline constexpr int kMaxContrast = 100;    // and -100
+inline constexpr int kNeutralGamma = 100;
+inline constexpr int kMinGamma = 10;
+inline constexpr int kMaxGamma = 1000;
 inline constexpr std::string_view kDefaultArrayName = "imageData";
 // The sprite layout stores each side in one byte.
 inline constexpr int kMaxSpriteSide = 255;
@@ -64,6 +74,14 @@ inline constexpr int kMaxSpriteSide = 255;
 struct OutputOptions {
   PixelFormat format = PixelFormat::kMono;
   int threshold = kDefaultThreshold;  // mono only: light when s > 3N
+  // Mono only: N chosen from the picture's tones instead (AutomaticThreshold).
+  bool auto_threshold = false;
+  Tone tone = Tone::kMean;  // mono and grey; the colour formats pass it over
+  // Applied to red, green and blue, in this order, before anything else
+  // (ChannelAdjustments).
+  int brightness = 0;         // -255..255, added
+  int contrast = 0;           // -100..100, a percentage more or less
+  int gamma = kNeutralGamma;  // 0.10..10.00 in hundredths; above 1 lightens
   Dither dither = Dither::kNone;
   bool invert = false;  // the exact negative of the values decided
   Background background = Background::kNone;
@@ -76,13 +94,17 @@ struct OutputOptions {
   bool operator==(const OutputOptions&) const = default;
 };
 
+std::span<const NamedValue<Tone>> ToneTable();
 std::span<const NamedValue<Background>> BackgroundTable();
 std::span<const NamedValue<Storage>> StorageTable();
 
+std::string_view NameOf(Tone tone);
 std::string_view NameOf(Background background);
 std::string_view NameOf(Storage storage);
+std::optional<Tone> ToneNamed(std::string_view name);
 std::optional<Background> BackgroundNamed(std::string_view name);
 std::optional<Storage> StorageNamed(std::string_view name);
+std::string ToneNameList();
 std::string BackgroundNameList();
 std::string StorageNameList();
 

@@ -692,6 +692,11 @@ TEST(NameTest, ValueNamesReadBack) {
     EXPECT_EQ(StorageNamed(row.name), row.value) << row.name;
     EXPECT_EQ(NameOf(row.value), row.name);
   }
+  for (const auto& row : ToneTable()) {
+    EXPECT_EQ(ToneNamed(row.name), row.value) << row.name;
+    EXPECT_EQ(NameOf(row.value), row.name);
+  }
+  EXPECT_EQ(ToneNameList(), "mean or luma");
   for (const auto& row : FormatTable()) {
     EXPECT_EQ(FormatNamed(row.name), row.value) << row.name;
     EXPECT_EQ(NameOf(row.value), row.name);

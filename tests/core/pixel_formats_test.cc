@@ -58,7 +58,8 @@ const std::vector<Share> kAtkinsonShares = {{1, 0, 1}, {2, 0, 1}, {-1, 1, 1},
 // The value of every pixel in reading order by the rules of the format:
 // mono 1 = dark; grey q (0 black); rgb565 the word; planes 0 white, 1
 // black, 2 ink. Errors live in one array per channel over the whole
-// picture; shares outside it are dropped.
+// picture; shares outside it are dropped. grey8 and rgb565 diffuse errors
+// in sixteenths of a unit (u = 16), the others in whole units.
 std::vector<unsigned> ReferenceValues(const Picture& picture,
                                       const OutputOptions& options) {
   const FormatRow& format = FormatOf(options.format);
@@ -68,6 +69,8 @@ std::vector<unsigned> ReferenceValues(const Picture& picture,
   const std::vector<Share>& shares =
       options.dither == Dither::kFloydSteinberg ? kFloyd : kAtkinsonShares;
   const int divisor = options.dither == Dither::kFloydSteinberg ? 16 : 8;
+  const int64_t u =
+      format.kind == FormatKind::kRgb565 || format.levels == 256 ? 16 : 1;
   std::vector<std::vector<int64_t>> error(3, std::vector<int64_t>(w * h, 0));
   std::vector<unsigned> values;
   for (int y = 0; y < h; ++y) {
@@ -103,9 +106,10 @@ std::vector<unsigned> ReferenceValues(const Picture& picture,
           const int64_t s = c[0] + c[1] + c[2];
           int64_t q;
           if (diffuse) {
-            const int64_t v = s + error[0][i];
-            q = std::clamp<int64_t>(FloorDiv(2 * v + k, 2 * k), 0, levels - 1);
-            d[0] = v - q * k;
+            const int64_t v = u * s + error[0][i];
+            q = std::clamp<int64_t>(FloorDiv(2 * v + u * k, 2 * u * k), 0,
+                                    levels - 1);
+            d[0] = v - u * k * q;
           } else if (options.dither == Dither::kBayer) {
             q = FloorDiv(128 * s + k * (2 * m_bayer + 1), 128 * k);
           } else {
@@ -119,10 +123,10 @@ std::vector<unsigned> ReferenceValues(const Picture& picture,
           int64_t q[3];
           for (int ch = 0; ch < 3; ++ch) {
             if (diffuse) {
-              const int64_t v = c[ch] + error[ch][i];
-              q[ch] = std::clamp<int64_t>(FloorDiv(2 * m[ch] * v + 255, 510), 0,
-                                          m[ch]);
-              d[ch] = v - FloorDiv(510 * q[ch] + m[ch], 2 * m[ch]);
+              const int64_t v = u * c[ch] + error[ch][i];
+              q[ch] = std::clamp<int64_t>(
+                  FloorDiv(2 * m[ch] * v + u * 255, u * 510), 0, m[ch]);
+              d[ch] = v - u * FloorDiv(510 * q[ch] + m[ch], 2 * m[ch]);
             } else if (options.dither == Dither::kBayer) {
               q[ch] = FloorDiv(128 * m[ch] * c[ch] + 255 * (2 * m_bayer + 1),
                                128 * 255);
