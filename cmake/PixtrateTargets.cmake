@@ -67,14 +67,16 @@ endfunction()
 # A fuzz target: a source defining LLVMFuzzerTestOneInput. With PIXTRATE_FUZZ
 # it is a libFuzzer program (clang); otherwise it is linked with a small main
 # that replays the files and folders named on its command line, so every
-# build can run the crash files and the corpus through it.
+# build can run the crash files and the corpus through it (the object
+# library pixtrate_replay_main, made in fuzz/).
 function(pixtrate_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
   if(PIXTRATE_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cc)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE pixtrate_replay_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
