@@ -30,13 +30,18 @@ function(pixtrate_add_library name)
 endfunction()
 
 # pixtrate_setup_test_code(<target> <kind>) — what test code compiles with on
-# top of pixtrate_setup_target: the flags in PIXTRATE_TEST_OPTIONS and the
+# top of pixtrate_setup_target: the flags in PIXTRATE_TEST_OPTIONS, the
 # precompiled headers of its kind (qt or plain), made once by
-# pixtrate_add_test_headers and reused.
+# pixtrate_add_test_headers and reused, and a unity build: up to eight of
+# its files compiled as one, which shares the work of GoogleTest's templates
+# between them. A file whose file-local helpers have the names of another
+# file's is kept out of it with SKIP_UNITY_BUILD_INCLUSION.
 function(pixtrate_setup_test_code target kind)
   pixtrate_setup_target(${target})
   target_compile_options(${target} PRIVATE ${PIXTRATE_TEST_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM pixtrate_test_headers_${kind})
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # pixtrate_add_test_headers(<kind> HEADERS ... [LIBS ...]) — GoogleTest and
