@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Runs every command of one section of the README (a "## " heading with
-what lies under it) as it is written, in order, in a folder of its own laid
-out like the checkout: the source's files, this build as build/test, this
-build's programs first on the PATH, and the pictures the commands name
-(logo.png, photo.jpg, boot.gif, icons/*.png...). Each must exit with 0, so a
-command that goes stale fails here. A section's commands may use what its
-earlier commands wrote, never what another section's wrote, so CTest runs
-the sections side by side (--list names them).
+"""Runs every command of one part of the README as it is written, in order,
+in a folder of its own laid out like the checkout: the source's files, this
+build as build/test, this build's programs first on the PATH, and the
+pictures the commands name (logo.png, photo.jpg, boot.gif, icons/*.png...).
+Each must exit with 0, so a command that goes stale fails here.
+
+A part is a section (a "## " heading with what lies under it), or one
+benchmark command of a section: a section's commands may use what its
+earlier commands wrote, never what another section's wrote, and a benchmark
+writes nothing that another command reads. So CTest runs the parts side by
+side, the benchmarks, the longest commands, each on its own (--list names
+the parts).
 
 A command that cannot run in a test is listed in NOT_RUN with the reason; a
 listed command that the README no longer shows fails the test too, so the
@@ -15,12 +19,13 @@ list stays short. A command that names a part of the build this build does
 not have (the benchmarks without -DPIXTRATE_BENCHMARKS=ON) is skipped with
 a note. Benchmarks run with BENCHMARK_MIN_TIME=0.01: here it only matters
 that they run. In a build under sanitizers (--sanitized) the benchmark
-commands are skipped: they take minutes there to measure nothing, and the
+commands are not run: they take minutes there to measure nothing, and the
 release build runs them.
 
 Usage: /usr/bin/python3 readme_commands_test.py SOURCE_DIR --list
+           [--sanitized]
        /usr/bin/python3 readme_commands_test.py SOURCE_DIR BUILD_DIR WORK_DIR
-           SECTION [--sanitized]
+           PART [--sanitized]
 """
 import os
 import re
@@ -59,9 +64,19 @@ def section_name(title):
                    for word in re.findall(r"[A-Za-z0-9]+", title))
 
 
+def part_name(section, key):
+    """The part a command belongs to: its section, or for a benchmark the
+    section and the name of the program or script that it runs."""
+    if "bench" not in key:
+        return section
+    program = next(word for word in key.split()
+                   if "/" in word and not word.startswith("/usr/bin/"))
+    return f"{section}.{Path(program).stem}"
+
+
 def readme_commands(readme):
     """The commands of the shell blocks, continuation lines joined, each
-    as (section, the text it is known by (no comment, single spaces), the
+    as (its part, the text it is known by (no comment, single spaces), the
     line as written)."""
     commands = []
     titles = [(m.start(), section_name(m.group(1)))
@@ -72,17 +87,19 @@ def readme_commands(readme):
         for line in block.group(1).replace("\\\n", " ").splitlines():
             key = " ".join(re.sub(r"\s#.*$", "", line).split())
             if key and not key.startswith("#"):
-                commands.append((section, key, line.strip()))
+                commands.append((part_name(section, key), key, line.strip()))
     return commands
 
 
-def sections_to_run(commands):
-    """The sections with a command that is not in NOT_RUN, in order."""
-    sections = []
-    for section, key, _ in commands:
-        if key not in NOT_RUN and section not in sections:
-            sections.append(section)
-    return sections
+def parts_to_run(commands, sanitized):
+    """The parts with a command to run, in order."""
+    parts = []
+    for part, key, _ in commands:
+        if key in NOT_RUN or (sanitized and "bench" in key):
+            continue
+        if part not in parts:
+            parts.append(part)
+    return parts
 
 
 def make_pictures(work):
@@ -148,28 +165,28 @@ def missing_part(command, work):
 def main():
     source = Path(sys.argv[1]).resolve()
     commands = readme_commands((source / "README.md").read_text())
-    if sys.argv[2:] == ["--list"]:
-        print("\n".join(sections_to_run(commands)))
+    sanitized = "--sanitized" in sys.argv[2:]
+    if sys.argv[2] == "--list":
+        print("\n".join(parts_to_run(commands, sanitized)))
         return
     build, work = (Path(p).resolve() for p in sys.argv[2:4])
-    section = sys.argv[4]
-    sanitized = "--sanitized" in sys.argv[5:]
+    part = sys.argv[4]
     failures = []
-    # Every section checks the list, so that a stale entry fails whichever
-    # of them runs.
+    # Every part checks the list, so that a stale entry fails whichever of
+    # them runs.
     shown = {key for _, key, _ in commands}
     for key in NOT_RUN:
         if key not in shown:
             failures.append(f"NOT_RUN lists '{key}', which the README no "
                             "longer shows: remove it")
-    if section not in sections_to_run(commands):
-        failures.append(f"the README has no section {section} with commands")
+    if part not in parts_to_run(commands, sanitized):
+        failures.append(f"the README has no part {part} with commands")
 
     lay_out(source, build, work)
     make_pictures(work)
     env = dict(os.environ, BENCHMARK_MIN_TIME="0.01",
                PATH=f"{build / 'app'}{os.pathsep}{os.environ['PATH']}")
-    for key, line in ((k, l) for s, k, l in commands if s == section):
+    for key, line in ((k, l) for p, k, l in commands if p == part):
         if key in NOT_RUN:
             print(f"not run: {key}  ({NOT_RUN[key]})")
             continue
