@@ -106,8 +106,8 @@ def make_pictures(work):
     """The pictures the commands name: a logo with transparency, a splash
     screen, a photo (and a portrait), a colour icon, a sign in black and
     red, a boot animation, and icons one of which is ok_button."""
-    # Pillow only here: --list runs when CMake configures, before the test
-    # command has installed it.
+    # Pillow only here: --list runs whenever CMake configures the tests,
+    # which should not need it.
     from PIL import Image, ImageDraw
 
     logo = Image.new("RGBA", (48, 24), (0, 0, 0, 0))
