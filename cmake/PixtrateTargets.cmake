@@ -29,13 +29,52 @@ function(pixtrate_add_library name)
   pixtrate_setup_target(${name})
 endfunction()
 
-# pixtrate_add_test(<name> SOURCES ... [LIBS ...] [ENV ...] [LABELS ...])
-# A GoogleTest program registered with CTest as one test per test case.
+# pixtrate_setup_test_code(<target> <kind>) — what test code compiles with on
+# top of pixtrate_setup_target: the flags in PIXTRATE_TEST_OPTIONS, the
+# precompiled headers of its kind (qt or plain), made once by
+# pixtrate_add_test_headers and reused, and a unity build: up to eight of
+# its files compiled as one, which shares the work of GoogleTest's templates
+# between them. A file whose file-local helpers have the names of another
+# file's is kept out of it with SKIP_UNITY_BUILD_INCLUSION.
+function(pixtrate_setup_test_code target kind)
+  pixtrate_setup_target(${target})
+  target_compile_options(${target} PRIVATE ${PIXTRATE_TEST_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM pixtrate_test_headers_${kind})
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
+# pixtrate_add_test_headers(<kind> HEADERS ... [LIBS ...]) — GoogleTest and
+# the headers most tests include, compiled once per build instead of once per
+# test file. An object library of its own makes them: a test program that
+# made them would have to be built before every other. Its flags are the
+# test programs' (LIBS brings those of a library, such as Qt's -fPIC), as a
+# precompiled header is only used with the flags it was made with.
+function(pixtrate_add_test_headers kind)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  set(name pixtrate_test_headers_${kind})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cc)
+  file(CONFIGURE OUTPUT ${source}
+       CONTENT "// The precompiled headers of the ${kind} tests.\n")
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  pixtrate_setup_target(${name})
+  target_compile_options(${name} PRIVATE ${PIXTRATE_TEST_OPTIONS})
+endfunction()
+
+# pixtrate_add_test(<name> SOURCES ... [LIBS ...] [ENV ...] [LABELS ...]
+#                   [HEADERS qt|plain])
+# A GoogleTest program registered with CTest as one test per test case;
+# HEADERS names the precompiled headers it uses (plain when not given).
 function(pixtrate_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "HEADERS" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  if(NOT ARG_HEADERS)
+    set(ARG_HEADERS plain)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  pixtrate_setup_target(${name})
+  pixtrate_setup_test_code(${name} ${ARG_HEADERS})
   # Only the properties given: an empty ENVIRONMENT would take the word
   # after it, LABELS, as its value, and the labels would be lost.
   set(labels)
@@ -67,14 +106,16 @@ endfunction()
 # A fuzz target: a source defining LLVMFuzzerTestOneInput. With PIXTRATE_FUZZ
 # it is a libFuzzer program (clang); otherwise it is linked with a small main
 # that replays the files and folders named on its command line, so every
-# build can run the crash files and the corpus through it.
+# build can run the crash files and the corpus through it (the object
+# library pixtrate_replay_main, made in fuzz/).
 function(pixtrate_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
   if(PIXTRATE_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cc)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE pixtrate_replay_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Replays files through a fuzz target without libFuzzer: each argument is a
 // file or a folder searched recursively. Missing arguments are skipped, so
-// a checkout without the image suites still runs the crash files.
-// Run: fuzz_png_decoder FILE_OR_FOLDER...
+// a checkout without the image suites still runs the crash files. Built
+// once and linked into every fuzz target of a plain build.
+// Run: fuzz_loader FILE_OR_FOLDER...
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,10 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Defined by the targets that take arguments of their own, which they remove
+// before the files are read; called first, as libFuzzer calls it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc,
+                                                          char*** argv);
 
 namespace {
 
@@ -25,6 +30,7 @@ void Replay(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   int files = 0;
   for (int i = 1; i < argc; ++i) {
     const fs::path path = argv[i];

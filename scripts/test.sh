@@ -13,11 +13,15 @@ scripts/check-format.sh
 source scripts/package-settings.sh
 
 jobs=$(nproc)
+# Twice as many tests as cores: many of them spend part of their time
+# waiting (on Xvfb and the window manager, a timer, a child program's
+# start), and with one test per core a core would sit idle then.
+test_jobs=$((jobs * 2))
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DPIXTRATE_TESTS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  (cd "$dir" && ctest --output-on-failure -j "$test_jobs")
 }
 
 run_suite build/test "${package_settings[@]}" -DPIXTRATE_BENCHMARKS=ON

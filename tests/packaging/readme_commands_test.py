@@ -1,10 +1,17 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Runs every command of the README's shell blocks (```sh) as it is written,
-in order, in a folder laid out like the checkout: the source's files, this
+"""Runs every command of one part of the README as it is written, in order,
+in a folder of its own laid out like the checkout: the source's files, this
 build as build/test, this build's programs first on the PATH, and the
 pictures the commands name (logo.png, photo.jpg, boot.gif, icons/*.png...).
 Each must exit with 0, so a command that goes stale fails here.
+
+A part is a section (a "## " heading with what lies under it), or one
+benchmark command of a section: a section's commands may use what its
+earlier commands wrote, never what another section's wrote, and a benchmark
+writes nothing that another command reads. So CTest runs the parts side by
+side, the benchmarks, the longest commands, each on its own (--list names
+the parts).
 
 A command that cannot run in a test is listed in NOT_RUN with the reason; a
 listed command that the README no longer shows fails the test too, so the
@@ -12,11 +19,13 @@ list stays short. A command that names a part of the build this build does
 not have (the benchmarks without -DPIXTRATE_BENCHMARKS=ON) is skipped with
 a note. Benchmarks run with BENCHMARK_MIN_TIME=0.01: here it only matters
 that they run. In a build under sanitizers (--sanitized) the benchmark
-commands are skipped: they take minutes there to measure nothing, and the
+commands are not run: they take minutes there to measure nothing, and the
 release build runs them.
 
-Usage: /usr/bin/python3 readme_commands_test.py SOURCE_DIR BUILD_DIR WORK_DIR
+Usage: /usr/bin/python3 readme_commands_test.py SOURCE_DIR --list
            [--sanitized]
+       /usr/bin/python3 readme_commands_test.py SOURCE_DIR BUILD_DIR WORK_DIR
+           PART [--sanitized]
 """
 import os
 import re
@@ -24,9 +33,8 @@ import shlex
 import shutil
 import subprocess
 import sys
+import time
 from pathlib import Path
-
-from PIL import Image, ImageDraw
 
 NOT_RUN = {
     "scripts/run.sh": "starts the window on the desktop and waits for it",
@@ -47,24 +55,61 @@ TARGET_MISSED_IS_FINE = {
 }
 
 BLOCK = re.compile(r"^```sh\n(.*?)^```", re.S | re.M)
+SECTION = re.compile(r"^## (.*)$", re.M)
+
+
+def section_name(title):
+    """A section's title as a test name: its words, capitalised, joined."""
+    return "".join(word[:1].upper() + word[1:]
+                   for word in re.findall(r"[A-Za-z0-9]+", title))
+
+
+def part_name(section, key):
+    """The part a command belongs to: its section, or for a benchmark the
+    section and the name of the program or script that it runs."""
+    if "bench" not in key:
+        return section
+    program = next(word for word in key.split()
+                   if "/" in word and not word.startswith("/usr/bin/"))
+    return f"{section}.{Path(program).stem}"
 
 
 def readme_commands(readme):
     """The commands of the shell blocks, continuation lines joined, each
-    with the text it is known by (no comment, single spaces)."""
+    as (its part, the text it is known by (no comment, single spaces), the
+    line as written)."""
     commands = []
-    for block in BLOCK.findall(readme):
-        for line in block.replace("\\\n", " ").splitlines():
+    titles = [(m.start(), section_name(m.group(1)))
+              for m in SECTION.finditer(readme)]
+    for block in BLOCK.finditer(readme):
+        section = next((name for start, name in reversed(titles)
+                        if start < block.start()), "Introduction")
+        for line in block.group(1).replace("\\\n", " ").splitlines():
             key = " ".join(re.sub(r"\s#.*$", "", line).split())
             if key and not key.startswith("#"):
-                commands.append((key, line.strip()))
+                commands.append((part_name(section, key), key, line.strip()))
     return commands
+
+
+def parts_to_run(commands, sanitized):
+    """The parts with a command to run, in order."""
+    parts = []
+    for part, key, _ in commands:
+        if key in NOT_RUN or (sanitized and "bench" in key):
+            continue
+        if part not in parts:
+            parts.append(part)
+    return parts
 
 
 def make_pictures(work):
     """The pictures the commands name: a logo with transparency, a splash
     screen, a photo (and a portrait), a colour icon, a sign in black and
     red, a boot animation, and icons one of which is ok_button."""
+    # Pillow only here: --list runs whenever CMake configures the tests,
+    # which should not need it.
+    from PIL import Image, ImageDraw
+
     logo = Image.new("RGBA", (48, 24), (0, 0, 0, 0))
     ImageDraw.Draw(logo).ellipse((4, 2, 44, 22), fill=(20, 40, 60, 255))
     logo.save(work / "logo.png")
@@ -118,21 +163,30 @@ def missing_part(command, work):
 
 
 def main():
-    source, build, work = (Path(p).resolve() for p in sys.argv[1:4])
-    sanitized = "--sanitized" in sys.argv[4:]
+    source = Path(sys.argv[1]).resolve()
     commands = readme_commands((source / "README.md").read_text())
+    sanitized = "--sanitized" in sys.argv[2:]
+    if sys.argv[2] == "--list":
+        print("\n".join(parts_to_run(commands, sanitized)))
+        return
+    build, work = (Path(p).resolve() for p in sys.argv[2:4])
+    part = sys.argv[4]
     failures = []
-    shown = {key for key, _ in commands}
+    # Every part checks the list, so that a stale entry fails whichever of
+    # them runs.
+    shown = {key for _, key, _ in commands}
     for key in NOT_RUN:
         if key not in shown:
             failures.append(f"NOT_RUN lists '{key}', which the README no "
                             "longer shows: remove it")
+    if part not in parts_to_run(commands, sanitized):
+        failures.append(f"the README has no part {part} with commands")
 
     lay_out(source, build, work)
     make_pictures(work)
     env = dict(os.environ, BENCHMARK_MIN_TIME="0.01",
                PATH=f"{build / 'app'}{os.pathsep}{os.environ['PATH']}")
-    for key, line in commands:
+    for key, line in ((k, l) for p, k, l in commands if p == part):
         if key in NOT_RUN:
             print(f"not run: {key}  ({NOT_RUN[key]})")
             continue
@@ -143,12 +197,14 @@ def main():
         if sanitized and "bench" in key:
             print(f"skipped: {key}  (a benchmark, in a sanitizer build)")
             continue
+        start = time.monotonic()
         run = subprocess.run(["bash", "-c", line], cwd=work, env=env,
                              capture_output=True, text=True, timeout=900)
         fine = run.returncode == 0 or (
             run.returncode == 1 and key in TARGET_MISSED_IS_FINE
             and "Traceback" not in run.stderr)
-        print(f"{'ok' if fine else 'FAIL'} ({run.returncode}): {key}")
+        print(f"{'ok' if fine else 'FAIL'} ({run.returncode}, "
+              f"{time.monotonic() - start:.1f} s): {key}")
         if not fine:
             failures.append(f"'{key}' exited with {run.returncode}:\n"
                             f"{run.stdout[-2000:]}{run.stderr[-2000:]}")
