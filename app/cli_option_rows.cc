@@ -6,10 +6,10 @@
 #include "app/cli_help_text.h"
 #include "core/code/array_layouts.h"
 #include "core/code/array_name.h"
+#include "core/convert/pixel_formats.h"
 #include "core/fields/field_rules.h"
 #include "core/font/char_list.h"
 #include "core/font/font_layouts.h"
-#include "core/convert/pixel_formats.h"
 #include "input/file_bytes.h"
 
 namespace pixtrate {

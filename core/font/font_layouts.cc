@@ -3,8 +3,8 @@
 
 #include "core/font/char_list.h"
 #include "core/font/gfx_font.h"
-#include "core/font/u8g2_font.h"
 #include "core/font/pixtrate_font.h"
+#include "core/font/u8g2_font.h"
 
 namespace pixtrate {
 namespace {
@@ -61,7 +61,10 @@ constexpr FontLayoutRow kLayouts[] = {
     {"pixtrate",
      "pixtrate_draw_text of pixtrate_image.h: every format, any codes, "
      "little flash",
-     kMaxCharCode, true, false, {},
+     kMaxCharCode,
+     true,
+     false,
+     {},
      "they are left out: the text leaves the pen where it is for them",
      WritePixtrate},
 };

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/code/array_layouts.h"
-#include "core/convert/automatic_threshold.h"
-#include "core/convert/channel_adjustments.h"
 #include "core/code/image_code.h"
 #include "core/code/option_rules.h"
+#include "core/convert/automatic_threshold.h"
+#include "core/convert/channel_adjustments.h"
 #include "core/convert/pixel_formats.h"
 
 namespace pixtrate {
