@@ -4,6 +4,7 @@
 // the list of displays, and the values refused. Run: ctest -R CliFit
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,40 @@ TEST_F(CliFitTest, TheCanvasIsTheBackground) {
   // 10 x 40 into 6 x 4 is 1 x 4, at the right.
   EXPECT_EQ(Letters(Path("x.png")),
             (std::vector<std::string>{"kkkkkw", "kkkkkw", "kkkkkw", "kkkkkw"}));
+}
+
+// Every frame of --frames is fitted as a still picture is: its arrays are
+// those of the frame, composed by ImageMagick, converted on its own.
+TEST_F(CliFitTest, FramesAreFittedAsStillPictures) {
+  const std::string draw = " -size 17x9 xc:white -fill black -draw ";
+  ASSERT_EQ(
+      std::system(("cd '" + folder_.string() + "' && /usr/bin/convert" + draw +
+                   "'rectangle 0,0 4,4' a.gif && /usr/bin/convert" + draw +
+                   "'rectangle 6,2 12,8' b.gif && /usr/bin/convert "
+                   "a.gif b.gif anim.gif && /usr/bin/convert anim.gif "
+                   "-coalesce frame%d.png")
+                      .c_str()),
+      0);
+  const std::vector<std::string> fit = {
+      "-W", "8", "-H", "8", "--fit", "contain", "--align", "bottom-left"};
+  std::vector<std::string> args = {"convert", Path("anim.gif"), "--frames",
+                                   "--name", "f"};
+  args.insert(args.end(), fit.begin(), fit.end());
+  const CliRun frames = RunCli(args);
+  ASSERT_EQ(frames.status, 0) << frames.err;
+  for (const char* i : {"0", "1"}) {
+    args = {"convert", Path(std::string("frame") + i + ".png"), "--name",
+            std::string("f_") + i};
+    args.insert(args.end(), fit.begin(), fit.end());
+    const CliRun still = RunCli(args);
+    ASSERT_EQ(still.status, 0) << still.err;
+    // The still picture's code without the line end that ends the output.
+    EXPECT_NE(frames.out.find(still.out.substr(0, still.out.size() - 2)),
+              std::string::npos)
+        << "frame " << i << ":\n"
+        << still.out << "\nnot in\n"
+        << frames.out;
+  }
 }
 
 // The displays that must be there, stated here: name, size, format.
