@@ -74,6 +74,52 @@ std::string CheckConvert(CliOptions& options) {
   return OptionsProblem(code);
 }
 
+// Whether the arguments ask for the list of displays: "--display list",
+// wherever it stands, as --help is answered wherever it stands.
+bool AsksForDisplays(std::span<const char* const> args) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (std::string_view(args[i]) == "--display" &&
+        std::string_view(args[i + 1]) == "list") {
+      return true;
+    }
+  }
+  return false;
+}
+
+// convert and decode: --display fills in the size, the format and the fit
+// that were not given; then the fit needs the size's two sides.
+std::string CheckFit(CliOptions& options) {
+  const bool fit_given = options.fit.has_value();
+  if (const DisplayRow* display = options.display) {
+    if (!options.width_text) {
+      options.width_text = std::to_string(display->width);
+    }
+    if (!options.height_text) {
+      options.height_text = std::to_string(display->height);
+    }
+    if (!options.format_given) options.code.format = display->format;
+    if (!fit_given) options.fit = kDisplayFit;
+  }
+  const Fit fit = options.fit.value_or(Fit::kStretch);
+  std::string with = "--fit " + std::string(NameOf(fit));
+  if (!fit_given && options.display) {
+    with += " (of --display " + std::string(options.display->name) + ")";
+  }
+  if (fit_given && !(options.width_text && options.height_text)) {
+    return "--fit needs both --width and --height: the picture fits a "
+           "canvas of that size";
+  }
+  if (options.align && fit == Fit::kStretch) {
+    return "--align does not suit --fit stretch: the stretched picture "
+           "fills the whole size";
+  }
+  if (options.keep_aspect && fit != Fit::kStretch) {
+    return "--keep-aspect does not suit " + with +
+           ": the picture keeps its shape within --width x --height";
+  }
+  return {};
+}
+
 // The checks of read that need more than one option.
 std::string CheckRead(CliOptions& options) {
   if (!options.output) return "read needs -o PICTURE.pam or PICTURE.png";
@@ -115,6 +161,10 @@ std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
     options.command = *asked;
     return options;
   }
+  if (AsksForDisplays(args)) {
+    options.command = CliCommand::kListDisplays;
+    return options;
+  }
   if (args.empty()) {
     *error = std::string("no command given") + kSeeHelp;
     return std::nullopt;
@@ -149,6 +199,13 @@ std::optional<CliOptions> ParseCliOptions(std::span<const char* const> args,
              std::to_string(options.inputs.size()) +
              " images were given, whose arrays are named after their files";
     return std::nullopt;
+  }
+  if (options.command == CliCommand::kConvert ||
+      options.command == CliCommand::kDecode) {
+    if (std::string problem = CheckFit(options); !problem.empty()) {
+      *error = std::move(problem);
+      return std::nullopt;
+    }
   }
   if (std::string problem =
           options.command == CliCommand::kRead      ? CheckRead(options)

@@ -9,6 +9,8 @@
 #include "core/convert/dither_methods.h"
 #include "core/convert/pixel_formats.h"
 #include "core/font/font_layouts.h"
+#include "core/options/displays.h"
+#include "core/resample/fit.h"
 
 namespace pixtrate {
 namespace {
@@ -67,6 +69,7 @@ std::string OptionHelp(std::string_view spelling, std::string_view help) {
   return Wrapped("  " + std::string(spelling), kHelpColumn, help);
 }
 
+std::string FitValues() { return Rows(FitTable()); }
 std::string FormatValues() { return Rows(FormatTable()); }
 
 // A method that some formats refuse says so under the list, with their own
@@ -116,5 +119,29 @@ std::string LayoutValues() {
 std::string StorageValues() { return Rows(StorageTable()); }
 std::string FontFormatValues() { return Rows(FontFormatTable()); }
 std::string FontLayoutValues() { return Rows(FontLayoutTable()); }
+
+std::string DisplayList() {
+  const auto size_of = [](const DisplayRow& row) {
+    return std::to_string(row.width) + " x " + std::to_string(row.height);
+  };
+  size_t name_width = 0, size_width = 0, format_width = 0;
+  for (const DisplayRow& row : DisplayTable()) {
+    name_width = std::max(name_width, row.name.size());
+    size_width = std::max(size_width, size_of(row).size());
+    format_width = std::max(format_width, NameOf(row.format).size());
+  }
+  std::string text;
+  for (const DisplayRow& row : DisplayTable()) {
+    std::string line(row.name);
+    line.resize(name_width + 2, ' ');
+    line += size_of(row);
+    line.resize(name_width + size_width + 4, ' ');
+    line += NameOf(row.format);
+    line.resize(name_width + size_width + format_width + 6, ' ');
+    line.append(row.description).append("\n");
+    text += line;
+  }
+  return text;
+}
 
 }  // namespace pixtrate

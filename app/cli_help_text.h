@@ -23,6 +23,7 @@ std::string OptionHelp(std::string_view spelling, std::string_view help);
 // One line "name: help" per row, under the option, and what the rows
 // imply: the formats that refuse a dithering method, the layouts that
 // each format takes.
+std::string FitValues();
 std::string FormatValues();
 std::string DitherValues();
 std::string BackgroundValues();
@@ -30,6 +31,10 @@ std::string LayoutValues();
 std::string StorageValues();
 std::string FontFormatValues();
 std::string FontLayoutValues();
+
+// The displays of --display list, one a line: name, size, format and
+// what it is, in columns.
+std::string DisplayList();
 
 }  // namespace pixtrate
 

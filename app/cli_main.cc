@@ -10,6 +10,7 @@
 #include "app/cli_command_line.h"
 #include "app/cli_convert.h"
 #include "app/cli_font.h"
+#include "app/cli_help_text.h"
 #include "app/cli_output.h"
 #include "app/cli_picture.h"
 #include "app/cli_read.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
       return kExitOk;
     case CliCommand::kVersion:
       std::fputs(PIXTRATE_VERSION_TEXT("pixtrate-cli"), stdout);
+      return kExitOk;
+    case CliCommand::kListDisplays:
+      std::fputs(DisplayList().c_str(), stdout);
       return kExitOk;
     case CliCommand::kRead:
       return RunRead(*options);

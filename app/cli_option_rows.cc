@@ -10,6 +10,8 @@
 #include "core/fields/field_rules.h"
 #include "core/font/char_list.h"
 #include "core/font/font_layouts.h"
+#include "core/options/displays.h"
+#include "core/resample/fit.h"
 #include "input/file_bytes.h"
 
 namespace pixtrate {
@@ -92,7 +94,18 @@ std::string SizeHelp() {
          ", written as the window's fields show it: decimal, $hex or "
          "%binary; a side left out keeps the image's own size, one that "
          "follows the other (-k) stops at " +
-         std::to_string(kMinOutputSide) + ".." + std::to_string(kMaxOutputSide);
+         std::to_string(kMinOutputSide) + ".." +
+         std::to_string(kMaxOutputSide) + ", the typed one following it back";
+}
+std::string FitHelp() {
+  return "how the picture meets -W x -H, both given, when its shape "
+         "differs; default " +
+         std::string(FitTable()[0].name) + ":";
+}
+std::string AlignHelp() {
+  return "where a contained picture sits, or which part of it a cover "
+         "keeps: " +
+         AlignNameList() + "; default " + std::string(AlignTable()[0].name);
 }
 std::string FormatHelp() {
   return "what a pixel becomes in the array; default " +
@@ -146,12 +159,38 @@ constexpr CliOptionRow kOptions[] = {
        options.keep_aspect = true;
        return Done();
      }},
+    {"", "--fit", "F", FitHelp, FitValues, UsageSection::kSize,
+     kConvert | kDecode,
+     [](CliOptions& options, std::string value) {
+       options.fit = FitNamed(value);
+       if (options.fit) return Done();
+       return NotOneOf("--fit", FitNameList(), value);
+     }},
+    {"", "--align", "A", AlignHelp, nullptr, UsageSection::kSize,
+     kConvert | kDecode,
+     [](CliOptions& options, std::string value) {
+       options.align = AlignNamed(value);
+       if (options.align) return Done();
+       return NotOneOf("--align", AlignNameList(), value);
+     }},
+    {"", "--display", "NAME",
+     "a display's size and pixel format, with --fit contain; the options "
+     "given win, wherever they stand. --display list prints the displays",
+     nullptr, UsageSection::kSize, kConvert | kDecode,
+     [](CliOptions& options, std::string value) {
+       options.display = DisplayNamed(value);
+       if (options.display) return Done();
+       return "--display takes the name of a display (--display list prints "
+              "them), not '" +
+              value + "'";
+     }},
     {"", "--format", "F", FormatHelp, FormatValues, UsageSection::kCode,
      kConvert | kRead,
      [](CliOptions& options, std::string value) {
        const std::optional<PixelFormat> format = FormatNamed(value);
        if (!format) return NotOneOf("--format", FormatNameList(), value);
        options.code.format = *format;
+       options.format_given = true;
        return Done();
      }},
     {"", "--threshold", "N",

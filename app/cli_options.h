@@ -11,10 +11,13 @@
 #include "core/code/array_picture.h"
 #include "core/code/option_rules.h"
 #include "core/image/turn.h"
+#include "core/options/displays.h"
+#include "core/resample/fit.h"
 
 namespace pixtrate {
 
-// kHelp and kVersion are asked for by an option anywhere; font reads the
+// kHelp, kVersion and kListDisplays are asked for by an option anywhere;
+// font reads the
 // arguments after it with ParseFontOptions.
 enum class CliCommand {
   kHelp,
@@ -23,7 +26,8 @@ enum class CliCommand {
   kDecode,
   kRead,
   kFont,
-  kVersion
+  kVersion,
+  kListDisplays  // --display list, wherever it stands
 };
 
 struct FontFormatRow;
@@ -64,10 +68,16 @@ struct CliOptions {
   std::optional<std::string> width_text;
   std::optional<std::string> height_text;
   bool keep_aspect = false;
+  // convert, decode: how the picture meets -W x -H, as given; --display
+  // fills in the size, the format and the fit that were not given.
+  std::optional<Fit> fit;
+  std::optional<Align> align;
+  const DisplayRow* display = nullptr;
 
   // convert: how the code is made. read: the array's name, format and
   // layout.
   OutputOptions code;
+  bool format_given = false;
   bool name_given = false;
   bool layout_given = false;
   bool threshold_given = false;

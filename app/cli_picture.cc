@@ -40,6 +40,12 @@ bool AcceptShortfall(const CliOptions& options, const std::string& path,
 
 Shaping ShapingFor(const CliOptions& options) {
   Shaping shaping{options.turn, nullptr};
+  shaping.fitting.fit = options.fit.value_or(Fit::kStretch);
+  shaping.fitting.align = options.align.value_or(Align::kCenter);
+  // The canvas of contain is the background the picture is laid over,
+  // white when it is laid over none.
+  shaping.fitting.canvas =
+      options.code.background == Background::kBlack ? kBlack : kWhite;
   if (options.Resizes()) {
     // Each side the options leave out keeps the picture's own, as an
     // untouched field of the window does.

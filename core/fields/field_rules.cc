@@ -75,12 +75,22 @@ OutputSize ApplyOutputSize(int current_width, int current_height,
     // it, so that a typed 2500 gives the shape of 2000 and not of 2500.
     const double ratio = static_cast<double>(current_width) /
                          static_cast<double>(current_height);
+    // A follower past the largest side would break the shape; the leading
+    // side gives way instead, so that the follower is the largest side.
     if (requested_height == current_height) {
       width = ClampSide(width);
       height = RoundHalfEven(width / ratio);
+      if (height > kMaxOutputSide) {
+        height = kMaxOutputSide;
+        width = RoundHalfEven(height * ratio);
+      }
     } else {
       height = ClampSide(height);
       width = RoundHalfEven(height * ratio);
+      if (width > kMaxOutputSide) {
+        width = kMaxOutputSide;
+        height = RoundHalfEven(width / ratio);
+      }
     }
   }
   OutputSize size;

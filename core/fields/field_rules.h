@@ -34,9 +34,10 @@ struct OutputSize {
 // height means the width was edited and the height follows it; otherwise the
 // height wins and the width follows. The leading side is held to
 // kMinOutputSide..kMaxOutputSide first and the other follows the held value,
-// halves rounding to the even neighbour. The side that follows is then
-// clamped too, which may break the ratio (a 64 x 128 picture at a width of
-// 2000 gives 2000 x 2000).
+// halves rounding to the even neighbour. A follower past kMaxOutputSide is
+// held there and the leading side follows it back (a 64 x 128 picture at a
+// width of 2000 gives 1000 x 2000). A follower below kMinOutputSide is
+// raised to it, which may break the ratio.
 OutputSize ApplyOutputSize(int current_width, int current_height,
                            int32_t requested_width, int32_t requested_height,
                            bool keep_aspect);

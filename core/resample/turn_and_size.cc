@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/resample/resample.h"
+#include "core/resample/fit.h"
 
 namespace pixtrate {
 
@@ -21,7 +21,7 @@ bool TurnAndSize(ImageTable& table, ImageId id, const Shaping& shaping) {
   if (!shaping.size) return true;
   const OutputSize size =
       shaping.size(table.GetImageWidth(id), table.GetImageHeight(id));
-  return ResampleImage(table, id, size.width, size.height);
+  return FitImage(table, id, size.width, size.height, shaping.fitting);
 }
 
 }  // namespace pixtrate

@@ -7,6 +7,7 @@
 #include "core/fields/field_rules.h"
 #include "core/image/image_table.h"
 #include "core/image/turn.h"
+#include "core/resample/fit.h"
 
 namespace pixtrate {
 
@@ -18,9 +19,11 @@ struct Shaping {
   // The size for a picture that stands, turned, width x height; none keeps
   // the picture's own size.
   std::function<OutputSize(int width, int height)> size;
+  // How the picture meets that size when its shape differs.
+  Fitting fitting{};
 };
 
-// Turns the picture in `id` of `table`, then resamples it to the size
+// Turns the picture in `id` of `table`, then fits it to the size
 // `shaping` gives. Turned first, so that the sizes apply to the picture as
 // it will stand. False when the memory for either cannot be had.
 bool TurnAndSize(ImageTable& table, ImageId id, const Shaping& shaping);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The manual page's lists of values name the tables' rows in the tables'
 // order: pixel formats, dithering methods, backgrounds, layouts, storages,
-// turns and the font formats and layouts; and it marks the methods that
-// some formats refuse as the format table refuses them. A new row that the
-// page misses fails here. Run: ctest -R CliManual
+// turns, fits and alignments, and the font formats and layouts; and it marks
+// the methods that some formats refuse as the format table refuses them. A new
+// row that the page misses fails here. Run: ctest -R CliManual
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +15,7 @@
 #include "core/convert/pixel_formats.h"
 #include "core/font/font_layouts.h"
 #include "core/image/turn.h"
+#include "core/resample/fit.h"
 
 namespace pixtrate {
 namespace {
@@ -84,6 +85,8 @@ TEST(CliManualTest, ValueListsNameEveryRowInOrder) {
       {"--storage", NamesOf(StorageTable())},
       {"--rotate", NamesOf(RotationTable())},
       {"--mirror", NamesOf(MirrorTable())},
+      {"--fit", NamesOf(FitTable())},
+      {"--align", NamesOf(AlignTable())},
   };
   for (const auto& list : lists) {
     EXPECT_EQ(Alternatives(page, list.option), list.rows) << list.option;

@@ -131,7 +131,7 @@ std::string HeaderLine(const std::string& code) {
 
 // Sizes in the forms the window's fields show, applied by the window's
 // rule: the side that follows with --keep-aspect stops at 1..2000 as the
-// window's does.
+// window's does, the typed side following it back from 2000.
 TEST(CliTest, SizesAreReadAndAppliedAsTheWindowDoes) {
   const std::string image = StartSizeTga();
   struct {
@@ -151,8 +151,9 @@ TEST(CliTest, SizesAreReadAndAppliedAsTheWindowDoes) {
       {{"-H", "64", "-k"}, " 0xF4, 0x00, 0x40, 0x00,"},
       {{"-W", "500", "-H", "64", "-k"}, " 0xF4, 0x00, 0x40, 0x00,"},
       {{"-W", "2000", "-H", "1", "-k"}, " 0x04, 0x00, 0x01, 0x00,"},
-      // 2000 x 524 from the height: the width stops at 2000.
-      {{"-H", "2000", "-k"}, " 0xD0, 0x07, 0xD0, 0x07,"},
+      // 7625 x 2000 from the height: the width stops at 2000 and the
+      // height follows it back, 2000 / 3.8125 = 524.6.
+      {{"-H", "2000", "-k"}, " 0xD0, 0x07, 0x0D, 0x02,"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"convert", image};

@@ -80,10 +80,10 @@ TEST(FieldRulesTest, AppliesTheOutputSize) {
       {"h x ratio halfway rounds up to even", 122, 32, 1, 24, true, 92, 24},
       {"w / ratio halfway rounds down to even", 4, 1, 10, 1, true, 10, 2},
       {"w / ratio halfway rounds up to even", 4, 1, 14, 1, true, 14, 4},
-      // Far beyond 32 bits: 2000000 / 0.0005 = 4e9 and 2000000 x 2000.
-      {"width on a 1 x 2000 picture", 1, 2000, 2000000, 2000, true, 2000, 2000},
-      {"height on a 2000 x 1 picture", 2000, 1, 2000, 2000000, true, 2000,
-       2000},
+      // Far beyond 32 bits: 2000000 / 0.0005 = 4e9 and 2000000 x 2000; the
+      // follower stops at 2000 and the typed side follows it back.
+      {"width on a 1 x 2000 picture", 1, 2000, 2000000, 2000, true, 1, 2000},
+      {"height on a 2000 x 1 picture", 2000, 1, 2000, 2000000, true, 2000, 1},
       {"most negative height on a 2000 x 1 picture: held at 1", 2000, 1, 2000,
        -2147483647 - 1, true, 2000, 1},
   };
@@ -99,7 +99,8 @@ TEST(FieldRulesTest, AppliesTheOutputSize) {
 }
 
 // With keep-aspect, a typed side past 1..2000 is held first and the other
-// side follows the held value, so the shape stays the picture's.
+// side follows the held value, so the shape stays the picture's; a follower
+// that would pass 2000 stops there and the typed side follows it back.
 TEST(FieldRulesTest, TheOtherSideFollowsTheTypedSideAsItIsHeld) {
   struct Case {
     const char* name;
@@ -122,8 +123,25 @@ TEST(FieldRulesTest, TheOtherSideFollowsTheTypedSideAsItIsHeld) {
        1000, 2000},
       {"tall picture, height $FFFF", 64, 128, "64", "$FFFF", 1000, 2000},
       {"tall picture, width 0: 1 x 2", 64, 128, "0", "128", 1, 2},
-      {"tall picture, width 5000: the height passes 2000 and stops there", 64,
-       128, "5000", "128", 2000, 2000},
+      {"tall picture, width 5000: the height would pass 2000, the width "
+       "gives way",
+       64, 128, "5000", "128", 1000, 2000},
+      {"tall picture, width 2000: 4000 high would pass 2000", 64, 128, "2000",
+       "128", 1000, 2000},
+      {"tall picture, width 1001: 2002 high would pass 2000", 64, 128, "1001",
+       "128", 1000, 2000},
+      {"tall picture, width 1000: exactly 2000 high", 64, 128, "1000", "128",
+       1000, 2000},
+      {"start-up picture, height 600: 2287.5 wide would pass 2000, and "
+       "2000 / 3.8125 = 524.6",
+       122, 32, "122", "600", 2000, 525},
+      {"wide picture, height 2000: 4000 wide would pass 2000", 128, 64, "128",
+       "2000", 2000, 1000},
+      {"3 x 1 picture, width 2000: 666.67 high, within", 3, 1, "2000", "1",
+       2000, 667},
+      {"1 x 3000 picture, width 1: 3000 high would pass 2000, and 2000 / 3000 "
+       "rounds to 1",
+       1, 3000, "1", "3000", 1, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
