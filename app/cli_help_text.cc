@@ -7,8 +7,8 @@
 
 #include "core/code/array_layouts.h"
 #include "core/convert/dither_methods.h"
-#include "core/font/font_layouts.h"
 #include "core/convert/pixel_formats.h"
+#include "core/font/font_layouts.h"
 
 namespace pixtrate {
 namespace {
