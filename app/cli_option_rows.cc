@@ -333,10 +333,16 @@ constexpr CliOptionRow kOptions[] = {
                        "--chars", problem);
      }},
     {"", "--text", "TEXT",
-     "exactly the characters the UTF-8 TEXT uses (with --chars, both)", nullptr,
-     UsageSection::kFont, kFont,
+     "font: exactly the characters the UTF-8 TEXT uses (with --chars, "
+     "both); read: the UTF-8 TEXT drawn with a font's code, a line for "
+     "each line break, instead of every glyph",
+     nullptr, UsageSection::kFont, kFont | kRead,
      [](CliOptions& options, std::string value) {
        std::string problem;
+       if (options.command == CliCommand::kRead) {
+         options.drawn_text = TextCodes(value, &problem);
+         return options.drawn_text ? Done() : "--text: " + problem;
+       }
        return AddCodes(options.font.text, CharsOfText(value, &problem),
                        "--text", problem);
      }},

@@ -91,7 +91,8 @@ struct CliOptions {
   std::optional<std::string> table;  // convert --table NAME
   Turn turn;                         // convert, decode: --rotate, --mirror
   int scale = 1;                     // read --scale
-  FontChoices font;                  // font
+  std::optional<std::u32string> drawn_text;  // read --text: a font's text
+  FontChoices font;                          // font
 
   const std::string& input() const { return inputs.front(); }
   bool Resizes() const { return width_text || height_text; }

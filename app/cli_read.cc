@@ -8,6 +8,8 @@
 #include "app/picture_file.h"
 #include "core/code/array_picture.h"
 #include "core/code/code_reader.h"
+#include "core/font/font_drawing.h"
+#include "core/font/font_layouts.h"
 #include "input/picture_signature.h"
 
 namespace pixtrate {
@@ -65,6 +67,59 @@ std::string PictureFileReason(const std::string& leading,
          " picture: use convert";
 }
 
+// Writes the picture's rows to the output; the exit status.
+int WriteRows(const CliOptions& options, const PictureRows& rows) {
+  CliOutput output(options.output);
+  const ByteSink sink = [&](std::string_view bytes) {
+    return output.Write(bytes);
+  };
+  const bool encoded =
+      output.Open() &&
+      WritePicture(
+          rows,
+          PictureFormatForPath(*options.output).value_or(PictureFormat::kPam),
+          sink);
+  if (!encoded || !output.Commit()) {
+    Complain(output.name(),
+             output.error().empty() ? "cannot be written" : output.error());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+// The font's glyphs, or its --text, drawn in grey, each pixel scale x
+// scale.
+int DrawFont(const CliOptions& options, const FontFound& font) {
+  FontDrawing drawing;
+  std::string problem;
+  const bool drawn =
+      options.drawn_text
+          ? DrawFontText(font.glyphs, *options.drawn_text, &drawing, &problem)
+          : DrawFontSheet(font.glyphs, &drawing, &problem);
+  const uint64_t scaled = uint64_t(drawing.width) * uint64_t(drawing.height) *
+                          static_cast<uint64_t>(options.scale) *
+                          static_cast<uint64_t>(options.scale);
+  if (drawn && scaled > kMostPixels) {
+    problem = "the picture would have " + std::to_string(scaled) +
+              " pixels, more than " + std::to_string(kMostPixels);
+  }
+  if (!problem.empty()) {
+    Complain(options.input(), problem);
+    return kExitFailed;
+  }
+  const int scale = options.scale;
+  PictureRows rows;
+  rows.width = drawing.width * scale;
+  rows.height = drawing.height * scale;
+  rows.channels = 1;
+  rows.fill_row = [&drawing, scale](int y, uint8_t* out) {
+    const uint8_t* row =
+        &drawing.grey[static_cast<size_t>(y / scale) * drawing.width];
+    for (int x = 0; x < drawing.width * scale; ++x) *out++ = row[x / scale];
+  };
+  return WriteRows(options, rows);
+}
+
 }  // namespace
 
 int RunRead(const CliOptions& options) {
@@ -73,6 +128,26 @@ int RunRead(const CliOptions& options) {
   std::string leading;
   const std::optional<CodeFile> file =
       ReadCodeFile(path, &reason, &leading, kSignatureBytes);
+  // A font is read unless the options describe a picture's array.
+  if (file && !options.layout_given && !options.width_text &&
+      !options.height_text) {
+    const FontLayoutRow* layout = nullptr;
+    const std::optional<FontFound> font = ReadFontCode(
+        *file, options.name_given ? options.code.name : "", &layout, &reason);
+    if (font) return DrawFont(options, *font);
+    if (!reason.empty()) {
+      Complain(path, reason);
+      return kExitFailed;
+    }
+  }
+  if (file && options.drawn_text) {
+    Complain(path,
+             options.layout_given || options.width_text || options.height_text
+                 ? "--text draws with a font, which is read without "
+                   "--layout, --width and --height"
+                 : "there is no font in it for --text to draw with");
+    return kExitFailed;
+  }
   std::optional<ArrayPicture> picture;
   if (file) picture = ArrayPicture::Open(*file, RequestOf(options), &reason);
   if (!picture) {
@@ -88,22 +163,7 @@ int RunRead(const CliOptions& options) {
                        " pixels, more than " + std::to_string(kMostPixels));
     return kExitFailed;
   }
-  CliOutput output(options.output);
-  const ByteSink sink = [&](std::string_view bytes) {
-    return output.Write(bytes);
-  };
-  const bool encoded =
-      output.Open() &&
-      WritePicture(
-          ScaledRows(*picture, options.scale),
-          PictureFormatForPath(*options.output).value_or(PictureFormat::kPam),
-          sink);
-  if (!encoded || !output.Commit()) {
-    Complain(output.name(),
-             output.error().empty() ? "cannot be written" : output.error());
-    return kExitFailed;
-  }
-  return kExitOk;
+  return WriteRows(options, ScaledRows(*picture, options.scale));
 }
 
 }  // namespace pixtrate

@@ -6,8 +6,9 @@
 
 namespace pixtrate {
 
-// `pixtrate-cli read`: turns an array of a C file back into a black and
-// white picture, PAM or PNG by the output's name. Returns the exit status.
+// `pixtrate-cli read`: turns an array of a C file back into a picture, or
+// a font of one of the font layouts into a sheet of its glyphs or a text
+// drawn with it, PAM or PNG by the output's name. Returns the exit status.
 int RunRead(const CliOptions& options);
 
 }  // namespace pixtrate

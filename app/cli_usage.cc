@@ -73,6 +73,14 @@ std::string CommandsUsage() {
       "'#define NAME_width/_height'); its size comes from the array "
       "(pixtrate, sprite), from '#define IDENT_width/_height' lines or from "
       "--width/--height; --scale K (1..64) draws each pixel K x K");
+  text += OptionHelp(
+      "read FONT_CODE [--text TEXT] [--name IDENT] [--scale K]\n"
+      "       -o PICTURE.pam|PICTURE.png",
+      "draw a font written by font (gfx, u8g2 or pixtrate, known by its "
+      "shape) as its layout places it: every glyph, 16 a row in cells as "
+      "wide as the widest advance, or the UTF-8 TEXT, a line for each line "
+      "break; grey levels as greys, codes it lacks as nothing. A damaged "
+      "font is refused");
   text += OptionHelp("font FONT_FILE [FONT OPTIONS] [-o FILE]",
                      "write the code of a font (TrueType, OpenType, BDF, PCF, "
                      "gzip-compressed PCF, OpenType bitmap) at one size, for "

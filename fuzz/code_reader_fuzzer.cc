@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The C reader behind `pixtrate-cli read` on the fuzz input, whole and in
-// pieces (which must read alike), and every array it finds drawn back in
-// each pixel format, packed arrays unpacked. Run: scripts/fuzz.sh MINUTES
+// pieces (which must read alike), every array it finds drawn back in each
+// pixel format, packed arrays unpacked, and each font layout's reader on
+// it, its font drawn as a sheet and as a text. Run: scripts/fuzz.sh MINUTES
 // fuzz_code_reader, or replay files with the plain build's fuzz_code_reader
 // FILE_OR_FOLDER...
 #include <cstddef>
@@ -15,6 +16,8 @@
 #include "core/code/array_picture.h"
 #include "core/code/code_reader.h"
 #include "core/convert/pixel_formats.h"
+#include "core/font/font_drawing.h"
+#include "core/font/font_layouts.h"
 #include "core/pack/packed_array.h"
 
 namespace {
@@ -61,6 +64,23 @@ void DrawBack(const CodeFile& file) {
   }
 }
 
+// Every layout's reader, and what it reads drawn, summed.
+void ReadFonts(const CodeFile& file) {
+  for (const FontLayoutRow& layout : FontLayoutTable()) {
+    std::string problem;
+    const std::optional<FontFound> font = layout.read(file, "", &problem);
+    if (!font) continue;
+    FontDrawing drawing;
+    volatile unsigned sum = 0;
+    if (DrawFontSheet(font->glyphs, &drawing, &problem)) {
+      for (uint8_t v : drawing.grey) sum = sum + v;
+    }
+    if (DrawFontText(font->glyphs, U"Ag\n( 1\u00E9", &drawing, &problem)) {
+      for (uint8_t v : drawing.grey) sum = sum + v;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,6 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (whole->defines != cut->defines) std::abort();
+  if (whole->strings.size() != cut->strings.size() ||
+      whole->lists.size() != cut->lists.size()) {
+    std::abort();
+  }
+  for (size_t i = 0; i < whole->strings.size(); ++i) {
+    if (whole->strings[i].bytes != cut->strings[i].bytes) std::abort();
+  }
+  for (size_t i = 0; i < whole->lists.size(); ++i) {
+    if (whole->lists[i].tokens != cut->lists[i].tokens ||
+        whole->lists[i].declaration != cut->lists[i].declaration) {
+      std::abort();
+    }
+  }
   DrawBack(*whole);
+  ReadFonts(*whole);
   return 0;
 }

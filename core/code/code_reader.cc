@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/code/code_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,13 @@ std::optional<uint64_t> NumberValue(std::string_view text) {
   return value;
 }
 
+int HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 bool IsSixteenBitType(std::string_view word) {
   return word == "short" || word == "uint16_t" || word == "int16_t";
 }
@@ -121,6 +129,7 @@ class CodeReader::State {
       return std::nullopt;
     }
     if (in_directive_) EndDirective();
+    if (in_string_) EndString();
     if (in_list_) {
       if (list_.problem.empty()) list_.problem = "its list is never closed";
       EndList();
@@ -178,6 +187,10 @@ class CodeReader::State {
           // A literal ends at its closing quote or, unclosed, at the line's
           // end, which belongs to the code.
           for (; p < end; ++p) {
+            if (capture_ && literal_.size() <= kMaxStringBytes * 4 &&
+                (escaped_ || (*p != quote_ && *p != '\n'))) {
+              literal_ += *p;
+            }
             if (escaped_) {
               escaped_ = false;
             } else if (*p == '\\') {
@@ -269,6 +282,10 @@ class CodeReader::State {
       if (c == '"' || c == '\'') {
         quote_ = c;
         escaped_ = false;
+        // Only strings that initialise something are kept.
+        capture_ =
+            c == '"' && (equals_ || in_string_) && !in_list_ && !in_directive_;
+        literal_.clear();
         mode_ = Mode::kLiteral;
         return p + 1;
       }
@@ -298,6 +315,17 @@ class CodeReader::State {
 
   void Take(TokenKind kind, std::string_view text) {
     ++tokens_;
+    if (in_string_) {
+      if (kind == TokenKind::kLiteral) {
+        AppendLiteral();
+        return;
+      }
+      EndString();
+    }
+    if (kind == TokenKind::kLiteral && capture_) {
+      StartString();
+      return;
+    }
     if (in_directive_) {
       if (directive_tokens_++ < 4)
         directive_.push_back({kind, std::string(text)});
@@ -384,10 +412,25 @@ class CodeReader::State {
     return At(i).text;
   }
 
+  // The words of the declaration before its '=', the last few.
+  std::vector<std::string> DeclarationWords() const {
+    constexpr size_t kMostWords = 16;
+    std::vector<std::string> words;
+    for (const Token& token : context_) {
+      if (token.kind != TokenKind::kWord) continue;
+      if (words.size() == kMostWords) words.erase(words.begin());
+      words.push_back(token.text);
+    }
+    return words;
+  }
+
   void StartList() {
     list_ = FoundArray();
     bool sixteen_bit_type = false;
     list_.name = NameBeforeEquals(&sixteen_bit_type);
+    shape_ = FoundList();
+    shape_.name = list_.name;
+    shape_.declaration = DeclarationWords();
     if (sixteen_bit_type) list_.type_bits = list_.entry_bits = 16;
     in_list_ = true;
     depth_ = 1;
@@ -395,6 +438,13 @@ class CodeReader::State {
   }
 
   void ListToken(TokenKind kind, std::string_view text) {
+    const bool plain = list_.problem.empty();
+    ReadListToken(kind, text);
+    if (plain && !list_.problem.empty()) StartShape();
+    if (shaped_) KeepListToken(text);
+  }
+
+  void ReadListToken(TokenKind kind, std::string_view text) {
     if (kind == TokenKind::kPunct && text == "{") {
       if (++depth_ > 1 && list_.problem.empty()) {
         list_.problem = "it holds nested lists";
@@ -437,12 +487,101 @@ class CodeReader::State {
     }
   }
 
+  // A list turns out to be of another shape: it is kept as its tokens from
+  // here on, the entries read so far (the kept ones) written again before
+  // them. A plain list is never held twice.
+  void StartShape() {
+    if (list_.name.empty() && entries_ > 0) return;
+    shaped_ = true;
+    for (size_t i = 0; i < list_.entries.size(); ++i) {
+      if (i > 0) KeepListToken(",");
+      KeepListToken(std::to_string(list_.entries[i]));
+    }
+    if (want_entry_ && !list_.entries.empty()) KeepListToken(",");
+  }
+
+  // Keeps a token of the list in hand as long as the file's lists stay
+  // within kMaxKeptTokens; a list that passes it is not kept.
+  void KeepListToken(std::string_view text) {
+    if (!shaped_) return;
+    if (kept_tokens_ >= kMaxKeptTokens) {
+      shaped_ = false;
+      shape_ = FoundList();
+      return;
+    }
+    ++kept_tokens_;
+    shape_.tokens.emplace_back(text);
+  }
+
   void EndList() {
     in_list_ = false;
     entries_ = 0;
+    if (shaped_) file_.lists.push_back(std::move(shape_));
+    shape_ = FoundList();
+    shaped_ = false;
     if (!list_.name.empty()) file_.arrays.push_back(std::move(list_));
     list_ = FoundArray();
     ClearContext();
+  }
+
+  void StartString() {
+    bool sixteen_bit_type = false;
+    string_ = FoundString();
+    string_.name = NameBeforeEquals(&sixteen_bit_type);
+    in_string_ = true;
+    equals_ = false;
+    AppendLiteral();
+  }
+
+  // The literal's characters with its escapes read, as C reads them.
+  void AppendLiteral() {
+    std::vector<uint8_t>& bytes = string_.bytes;
+    for (size_t i = 0; i < literal_.size(); ++i) {
+      if (bytes.size() >= kMaxStringBytes) {
+        string_.name.clear();  // too long for any font: not kept
+        break;
+      }
+      char c = literal_[i];
+      if (c != '\\' || i + 1 >= literal_.size()) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        continue;
+      }
+      c = literal_[++i];
+      if (c >= '0' && c <= '7') {
+        unsigned value = 0;
+        for (int n = 0; n < 3 && i < literal_.size() && literal_[i] >= '0' &&
+                        literal_[i] <= '7';
+             ++n, ++i) {
+          value = value * 8 + static_cast<unsigned>(literal_[i] - '0');
+        }
+        --i;
+        bytes.push_back(static_cast<uint8_t>(value));
+      } else if (c == 'x') {
+        unsigned value = 0;
+        while (i + 1 < literal_.size() && HexDigit(literal_[i + 1]) >= 0) {
+          value = value * 16 + static_cast<unsigned>(HexDigit(literal_[++i]));
+        }
+        bytes.push_back(static_cast<uint8_t>(value));
+      } else if (c == '\n') {
+        continue;  // a line continued
+      } else {
+        constexpr std::string_view kNamed = "abfnrtv";
+        constexpr char kValues[] = "\a\b\f\n\r\t\v";
+        const size_t named = kNamed.find(c);
+        bytes.push_back(static_cast<uint8_t>(
+            named == std::string_view::npos ? c : kValues[named]));
+      }
+    }
+    literal_.clear();
+  }
+
+  void EndString() {
+    in_string_ = false;
+    if (!string_.name.empty()) {
+      string_.bytes.push_back(0);
+      file_.strings.push_back(std::move(string_));
+    }
+    string_ = FoundString();
   }
 
   void EndDirective() {
@@ -474,6 +613,8 @@ class CodeReader::State {
   bool slash_ = false;  // a '/' waits for the next character
   bool backslash_ = false;
   bool line_start_ = true;
+  bool capture_ = false;  // the literal in hand initialises something
+  std::string literal_;   // its characters, escapes not yet read
 
   // Parser state: the directive in hand, the declaration in hand (its
   // tokens since the last ';', '{' or '}', and the brackets still open in
@@ -490,6 +631,12 @@ class CodeReader::State {
   uint64_t entries_ = 0;
   int depth_ = 0;
   bool want_entry_ = true;
+  // The list in hand as its tokens, and the tokens the file's lists keep.
+  FoundList shape_;
+  bool shaped_ = false;
+  size_t kept_tokens_ = 0;
+  bool in_string_ = false;
+  FoundString string_;
 };
 
 CodeReader::CodeReader(uint64_t max_text)
@@ -514,6 +661,10 @@ const FoundArray* CodeFile::Find(std::string_view name) const {
     if (array.name == name) return &array;
   }
   return nullptr;
+}
+
+std::optional<uint64_t> CNumberValue(std::string_view text) {
+  return NumberValue(text);
 }
 
 std::optional<CodeFile> ReadCode(std::string_view text, std::string* error) {

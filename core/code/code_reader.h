@@ -2,6 +2,7 @@
 #ifndef PIXTRATE_CORE_CODE_CODE_READER_H_
 #define PIXTRATE_CORE_CODE_CODE_READER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,11 @@ inline constexpr uint64_t kMaxArrayBytes = uint64_t{1} << 29;
 inline constexpr uint64_t kMaxCodeText =
     kMaxArrayBytes * 6 + kMaxArrayBytes / 11 * 2 + (uint64_t{1} << 20);
 
+// The most tokens of lists of other shapes, and the most bytes of strings,
+// that a file keeps: far more than the largest font needs.
+inline constexpr size_t kMaxKeptTokens = size_t{1} << 21;
+inline constexpr size_t kMaxStringBytes = size_t{1} << 24;
+
 // One array initialiser found in C text: `NAME[...] ... = { e, e, ... }`.
 struct FoundArray {
   std::string name;
@@ -34,8 +40,29 @@ struct FoundArray {
   std::string problem;
 };
 
+// An initialiser that is no flat list of numbers (nested lists, signed
+// entries, casts and names, as a GFX font's glyphs and its GFXfont), kept
+// as its tokens for the font readers, which know those shapes.
+struct FoundList {
+  std::string name;  // the array's name; empty for a variable of a struct
+  std::vector<std::string> declaration;  // the words before the '='
+  std::vector<std::string> tokens;       // inside the outer braces; "-" apart
+};
+
+// A string initialiser `NAME[...] ... = "..." "...";`, as u8g2 fonts are
+// written: the adjacent strings joined, escapes read, and the terminating
+// 0 counted.
+struct FoundString {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
 struct CodeFile {
   std::vector<FoundArray> arrays;  // in the order of the text
+  // Lists of other shapes and strings, within kMaxKeptTokens and
+  // kMaxStringBytes; the arrays above never hold them.
+  std::vector<FoundList> lists;
+  std::vector<FoundString> strings;
   // `#define NAME NUMBER` lines whose value is a whole number.
   std::map<std::string, uint64_t, std::less<>> defines;
 
@@ -74,6 +101,10 @@ class CodeReader {
   class State;
   std::unique_ptr<State> state_;
 };
+
+// The value of a C integer literal as the reader takes an entry: decimal,
+// 0x, 0b or 0 octal, with u and l suffixes; nullopt for anything else.
+std::optional<uint64_t> CNumberValue(std::string_view text);
 
 // The whole text at once.
 std::optional<CodeFile> ReadCode(std::string_view text, std::string* error);

@@ -81,9 +81,9 @@ std::optional<std::vector<char32_t>> ParseCharList(std::string_view list,
   return codes;
 }
 
-std::optional<std::vector<char32_t>> CharsOfText(std::string_view utf8,
-                                                 std::string* problem) {
-  std::vector<char32_t> codes;
+std::optional<std::u32string> TextCodes(std::string_view utf8,
+                                        std::string* problem) {
+  std::u32string codes;
   for (size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const int length = SequenceLength(lead);
@@ -102,8 +102,19 @@ std::optional<std::vector<char32_t>> CharsOfText(std::string_view utf8,
       *problem = "the text is no valid UTF-8 at byte " + std::to_string(i);
       return std::nullopt;
     }
-    if (code != '\n' && code != '\r') codes.push_back(code);
+    if (code != '\r') codes.push_back(code);
     i += static_cast<size_t>(length);
+  }
+  return codes;
+}
+
+std::optional<std::vector<char32_t>> CharsOfText(std::string_view utf8,
+                                                 std::string* problem) {
+  const std::optional<std::u32string> text = TextCodes(utf8, problem);
+  if (!text) return std::nullopt;
+  std::vector<char32_t> codes;
+  for (const char32_t code : *text) {
+    if (code != '\n') codes.push_back(code);
   }
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());

@@ -20,6 +20,12 @@ inline constexpr char32_t kMaxCharCode = 0x10FFFF;
 std::optional<std::vector<char32_t>> ParseCharList(std::string_view list,
                                                    std::string* problem);
 
+// The codes of a UTF-8 text in order, without its carriage returns (a
+// line ends at its LF); nullopt with `problem` when the text is no valid
+// UTF-8.
+std::optional<std::u32string> TextCodes(std::string_view utf8,
+                                        std::string* problem);
+
 // The characters that a UTF-8 text uses, ascending, each once; line breaks
 // (CR and LF) are left out, since a font draws no glyph for them. nullopt
 // with `problem` when the text is no valid UTF-8.

@@ -52,12 +52,14 @@ constexpr FontLayoutRow kLayouts[] = {
      true,
      {},
      "their entries are empty",
-     WriteGfx},
+     WriteGfx,
+     ReadGfxFont},
     {"u8g2",
      "the u8g2 library: a run-length encoded font for setFont() and "
      "drawUTF8(), mono, any codes up to U+FFFD",
      kMaxU8g2Code, false, false, kU8g2MeasuredCodes,
-     "they are left out, and the library draws nothing for them", WriteU8g2},
+     "they are left out, and the library draws nothing for them", WriteU8g2,
+     ReadU8g2Font},
     {"pixtrate",
      "pixtrate_draw_text of pixtrate_image.h: every format, any codes, "
      "little flash",
@@ -66,7 +68,8 @@ constexpr FontLayoutRow kLayouts[] = {
      false,
      {},
      "they are left out: the text leaves the pen where it is for them",
-     WritePixtrate},
+     WritePixtrate,
+     ReadPixtrateFont},
 };
 
 template <typename Row>
@@ -78,6 +81,21 @@ const Row* Named(std::span<const Row> rows, std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<FontFound> ReadFontCode(const CodeFile& file,
+                                      std::string_view name,
+                                      const FontLayoutRow** layout,
+                                      std::string* problem) {
+  problem->clear();
+  for (const FontLayoutRow& row : kLayouts) {
+    std::optional<FontFound> font = row.read(file, name, problem);
+    if (font || !problem->empty()) {
+      *layout = &row;
+      return font;
+    }
+  }
+  return std::nullopt;
+}
 
 std::span<const FontFormatRow> FontFormatTable() { return kFormats; }
 const FontFormatRow* FontFormatNamed(std::string_view name) {

@@ -5,12 +5,14 @@
 #ifndef PIXTRATE_CORE_FONT_FONT_LAYOUTS_H_
 #define PIXTRATE_CORE_FONT_FONT_LAYOUTS_H_
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/code/code_text.h"
+#include "core/font/font_readers.h"
 #include "core/font/glyph_set.h"
 #include "core/options/output_options.h"
 
@@ -52,9 +54,21 @@ struct FontLayoutRow {
   // layout (naming the glyph and the field), with nothing written.
   std::string (*write)(const GlyphSet& glyphs, const FontRequest& request,
                        CodeTextWriter& out);
+  // Reads a font of the layout back from a code file (font_readers.h).
+  std::optional<FontFound> (*read)(const CodeFile& file, std::string_view name,
+                                   std::string* problem);
 };
 std::span<const FontLayoutRow> FontLayoutTable();
 const FontLayoutRow* FontLayoutNamed(std::string_view name);
+
+// The font of a code file (named `name`, or the first): the first layout
+// whose reader finds its shape there reads it, with `layout` set to its
+// row. nullopt with `problem` empty when no layout's shape is there, with
+// why when the font found cannot be read.
+std::optional<FontFound> ReadFontCode(const CodeFile& file,
+                                      std::string_view name,
+                                      const FontLayoutRow** layout,
+                                      std::string* problem);
 
 }  // namespace pixtrate
 

@@ -3,7 +3,8 @@
 # Writes the seeds of fuzz_code_reader into fuzz/seeds/code (named .code,
 # so that no check takes them for our sources): what convert
 # writes in every format and layout, packed and not, as headers with
-# several arrays, with frame and picture tables, and as an X bitmap.
+# several arrays, with frame and picture tables, as an X bitmap, and a
+# font in each font layout.
 # Usage: fuzz/seeds/make_code_seeds.sh PIXTRATE_CLI
 set -euo pipefail
 cli=$(realpath "$1")
@@ -34,4 +35,13 @@ done
 "$cli" convert a.png b.png --header --table pics -o "$out/header-table.code"
 "$cli" convert anim.gif --frames --pack --header -o "$out/frames.code"
 "$cli" convert b.png -o "$out/checker.xbm"
+# A small font in each font layout, for the font readers.
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+"$cli" font "$font" --size 8 --chars 32-90 -o "$out/font-gfx.code"
+for layout in u8g2 pixtrate; do
+  "$cli" font "$font" --size 8 --chars 32-90,0x416 --layout "$layout" \
+    -o "$out/font-$layout.code"
+done
+"$cli" font "$font" --size 8 --chars 32-90 --layout pixtrate --format grey2 \
+  --storage const -o "$out/font-pixtrate-grey2.code"
 ls "$out" | wc -l
