@@ -6,6 +6,7 @@
 
 #include "core/base/memory_block.h"
 #include "core/code/array_layouts.h"
+#include "core/code/option_rules.h"
 #include "core/convert/automatic_threshold.h"
 #include "core/convert/pixel_formats.h"
 #include "core/convert/value_decider.h"
