@@ -11,24 +11,10 @@
 #include "core/code/code_reader.h"
 #include "core/font/font_drawing.h"
 #include "core/font/font_layouts.h"
+#include "tests/core/glyph_rows.h"
 
 namespace pixtrate {
 namespace {
-
-Glyph GlyphOf(char32_t code, std::vector<std::string> rows, int left, int top,
-              int advance) {
-  Glyph glyph;
-  glyph.code = code;
-  glyph.height = static_cast<int>(rows.size());
-  glyph.width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
-  glyph.left = left;
-  glyph.top = top;
-  glyph.advance = advance;
-  for (const std::string& row : rows) {
-    for (const char c : row) glyph.pixels.push_back(c == '#' ? 1 : 0);
-  }
-  return glyph;
-}
 
 // A space, an 'A' with an empty row above its ink, a 'g' below the
 // baseline reaching left of the pen, and a code past a byte.

@@ -11,6 +11,7 @@
 #include "core/font/char_list.h"
 #include "core/font/gfx_font.h"
 #include "core/font/pixtrate_font.h"
+#include "tests/core/glyph_rows.h"
 
 namespace pixtrate {
 namespace {
@@ -77,22 +78,6 @@ TEST(FontCharsTest, TakesEachCharacterOfUtf8TextOnce) {
       EXPECT_EQ(*codes, c.want);
     }
   }
-}
-
-// A glyph whose pixels are given as rows of '#' and '.'.
-Glyph GlyphOf(char32_t code, std::vector<std::string> rows, int left, int top,
-              int advance) {
-  Glyph glyph;
-  glyph.code = code;
-  glyph.height = static_cast<int>(rows.size());
-  glyph.width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
-  glyph.left = left;
-  glyph.top = top;
-  glyph.advance = advance;
-  for (const std::string& row : rows) {
-    for (const char c : row) glyph.pixels.push_back(c == '#' ? 1 : 0);
-  }
-  return glyph;
 }
 
 TEST(GfxFontTest, PacksBitsAcrossRowsAndStartsEachGlyphOnAByte) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/glyph_rows.h"
+
 namespace pixtrate {
 namespace {
 
@@ -26,22 +28,6 @@ std::vector<std::string> Scattered(int width, int height) {
     }
   }
   return rows;
-}
-
-// A glyph whose pixels are given as rows of '#' and '.'.
-Glyph GlyphOf(char32_t code, std::vector<std::string> rows, int left, int top,
-              int advance) {
-  Glyph glyph;
-  glyph.code = code;
-  glyph.height = static_cast<int>(rows.size());
-  glyph.width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
-  glyph.left = left;
-  glyph.top = top;
-  glyph.advance = advance;
-  for (const std::string& row : rows) {
-    for (const char c : row) glyph.pixels.push_back(c == '#' ? 1 : 0);
-  }
-  return glyph;
 }
 
 TEST(U8g2FontTest, EncodesASmallFontAsWorkedOutByHand) {
