@@ -92,7 +92,7 @@ TEST(CliManualTest, ValueListsNameEveryRowInOrder) {
     EXPECT_EQ(Alternatives(page, list.option), list.rows) << list.option;
   }
   // Each layout has a paragraph of its own under --layout.
-  const std::string layouts = page.substr(page.find("\n.BR --layout "));
+  const std::string layouts = page.substr(page.find("\n.BR --layout \""));
   EXPECT_EQ(BoldWords(layouts.substr(0, layouts.find("\n.RE")), "\\.TP\n\\.B"),
             NamesOf(LayoutTable()));
   // The font section lists its formats and layouts in prose.

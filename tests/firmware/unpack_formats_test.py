@@ -80,8 +80,9 @@ def help_entries(help_text, start, end):
 def formats_and_layouts(cli):
     """{format: [layouts it takes]} and every layout, from `--help`."""
     text = run([cli, "--help"]).stdout.decode()
-    formats = list(help_entries(text, "--format F", "--threshold"))
-    layouts = list(help_entries(text, "--layout L", "Layouts without"))
+    # The options' own entries start their lines; the synopsis names them too.
+    formats = list(help_entries(text, "\n  --format F", "--threshold"))
+    layouts = list(help_entries(text, "\n  --layout L", "Layouts without"))
     takes = help_entries(text, "format takes:", "--name")
     allowed = {f: re.split(r", | or ", takes[f]) for f in formats}
     if not formats or not layouts or any(set(v) - set(layouts) for v in allowed.values()):
