@@ -4,6 +4,7 @@
 // X bitmaps other tools write. Run: ctest -R CliRead
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -593,6 +594,27 @@ TEST_F(CliReadTest, SaysWhichOptionAnArrayNeeds) {
   EXPECT_EQ(RowsOfPam(ReadText(Path("both.pam"))), (Rows{"#.#"}));
 }
 
+// Whether the loader reads `bytes` with `row`, asked in a child process so
+// that this one opens no image library: once every reader's library is open
+// in one process, the leak check of GCC 12's sanitizers crashes at exit
+// while it scans their thread-local storage.
+bool LoadedBy(const std::string& bytes, const std::string& file,
+              const ImageDecoder* row) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const ImageDecoder* loaded = nullptr;
+    const bool read =
+        LoadImageBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                 bytes.size()),
+                       file, nullptr, &loaded)
+            .has_value();
+    _exit(read && loaded == row ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A picture file given to read is named for what it is, by the formats of
 // the reader table: every format with a signature, in a file that
 // ImageMagick wrote and that the loader reads with that format's reader.
@@ -623,12 +645,7 @@ TEST_F(CliReadTest, NamesAPictureFileForWhatItIs) {
     ASSERT_EQ(Shell("/usr/bin/convert -size 5x3 gradient:red-blue '" +
                     std::string(c.magick) + ":" + file + "'"),
               0);
-    const std::string bytes = ReadText(file);
-    const ImageDecoder* loaded = nullptr;
-    ASSERT_TRUE(LoadImageBytes(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-        file, nullptr, &loaded));
-    EXPECT_EQ(loaded, row);
+    EXPECT_TRUE(LoadedBy(ReadText(file), file, row));
     const CliRun run = RunCli({"read", file, "-o", Path("picture.pam")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "pixtrate-cli: " + file + ": " + c.reason + "\n");
