@@ -263,36 +263,47 @@ class CodeReader::State {
       }
       line_start_ = false;
       if (IsWordStart(c) || IsDigit(c)) {
-        token_kind_ = IsDigit(c) ? TokenKind::kNumber : TokenKind::kWord;
-        const char* start = p;
-        while (p < end && (IsWordChar(*p) ||
-                           (*p == '\'' && token_kind_ == TokenKind::kNumber))) {
-          ++p;
-        }
-        const std::string_view text(start, static_cast<size_t>(p - start));
-        if (p < end) {
-          Take(token_kind_, text.substr(0, kLongestToken));
-        } else {
-          token_.clear();
-          AddToToken(text);
-          mode_ = Mode::kToken;  // it may go on in the next piece
-        }
+        p = ScanWord(p, end);
         continue;
       }
       if (c == '"' || c == '\'') {
-        quote_ = c;
-        escaped_ = false;
-        // Only strings that initialise something are kept.
-        capture_ =
-            c == '"' && (equals_ || in_string_) && !in_list_ && !in_directive_;
-        literal_.clear();
-        mode_ = Mode::kLiteral;
+        StartLiteral(c);
         return p + 1;
       }
       Take(TokenKind::kPunct, std::string_view(p, 1));
       ++p;
     }
     return p;
+  }
+
+  // A word or a number from its first character; one that runs to the end
+  // of the piece may go on in the next.
+  const char* ScanWord(const char* p, const char* end) {
+    token_kind_ = IsDigit(*p) ? TokenKind::kNumber : TokenKind::kWord;
+    const char* start = p;
+    while (p < end && (IsWordChar(*p) ||
+                       (*p == '\'' && token_kind_ == TokenKind::kNumber))) {
+      ++p;
+    }
+    const std::string_view text(start, static_cast<size_t>(p - start));
+    if (p < end) {
+      Take(token_kind_, text.substr(0, kLongestToken));
+    } else {
+      token_.clear();
+      AddToToken(text);
+      mode_ = Mode::kToken;
+    }
+    return p;
+  }
+
+  void StartLiteral(char quote) {
+    quote_ = quote;
+    escaped_ = false;
+    // Only strings that initialise something are kept.
+    capture_ =
+        quote == '"' && (equals_ || in_string_) && !in_list_ && !in_directive_;
+    literal_.clear();
+    mode_ = Mode::kLiteral;
   }
 
   void AddToToken(std::string_view text) {
